@@ -1,0 +1,33 @@
+# make run   build the game and start it (headless when there is no display)
+# make test  build with AddressSanitizer and UndefinedBehaviorSanitizer and run every test
+# make bench build optimised and run the bench programs
+
+JOBS ?= $(shell nproc)
+RUN_ARGS ?=
+
+.PHONY: run test bench setup build build-asan clean
+
+setup:
+	@scripts/setup
+
+build: setup
+	@cmake --log-level=WARNING -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DLINTAS_TESTS=OFF 
+	@cmake --build build/release -j $(JOBS)
+
+build-asan: setup
+	@cmake --log-level=WARNING -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DLINTAS_SANITIZE=ON 
+	@cmake --build build/asan -j $(JOBS)
+
+run: build
+	@scripts/run-game build/release/lintas $(RUN_ARGS)
+
+test: build-asan
+	@cd build/asan && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: setup
+	@cmake --log-level=WARNING -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DLINTAS_TESTS=OFF -DLINTAS_BENCH=ON 
+	@cmake --build build/bench -j $(JOBS)
+	@for b in build/bench/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,84 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace lintas {
+namespace {
+
+template <typename T>
+bool parseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: lintas [--headless] [--data-dir DIR] [--scene NAME] [--frames N] [--seed N]\n"
+           "              [--dt SECONDS] [--script FILE] [--autopilot] [--version] [--help]\n"
+           "  --headless      no window and no sound device, a fixed frame time\n"
+           "  --data-dir DIR  where the player's data lives (default ~/.local/share/lintas)\n"
+           "  --scene NAME    the scene to start in (default Menu)\n"
+           "  --frames N      run N frames, then quit\n"
+           "  --seed N        seed of the engine's random numbers (default 1)\n"
+           "  --dt SECONDS    headless frame time (default 1/60)\n"
+           "  --script FILE   run a script console file, exit 1 when one of its checks fails\n"
+           "  --autopilot     drive the trip unattended\n"
+           "  --version       print the version\n"
+           "  --help          print this text\n";
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    CommandLine& c = r.line;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                r.error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") c.headless = true;
+        else if (a == "--autopilot") c.autopilot = true;
+        else if (a == "--version") c.showVersion = true;
+        else if (a == "--help" || a == "-h") c.showHelp = true;
+        else if (a == "--data-dir") { if (!value(c.dataDir)) return r; }
+        else if (a == "--scene") { if (!value(c.scene)) return r; }
+        else if (a == "--script") { if (!value(c.script)) return r; }
+        else if (a == "--frames") {
+            if (!value(v)) return r;
+            long n = 0;
+            if (!parseNumber(v, n) || n < 0) { r.error = "--frames needs a whole number of frames, not '" + v + "'"; return r; }
+            c.frames = n;
+        } else if (a == "--seed") {
+            if (!value(v)) return r;
+            if (!parseNumber(v, c.seed)) { r.error = "--seed needs a whole number from 0 to 4294967295, not '" + v + "'"; return r; }
+        } else if (a == "--dt") {
+            if (!value(v)) return r;
+            char* end = nullptr;
+            double dt = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(dt > 0.0) || dt > 1.0) { r.error = "--dt needs seconds above 0 and at most 1, not '" + v + "'"; return r; }
+            c.frameTime = dt;
+        } else {
+            r.error = "unknown option '" + a + "'";
+            return r;
+        }
+        if (c.scene.empty()) { r.error = "--scene needs a scene name"; return r; }
+    }
+    return r;
+}
+
+std::string resolveDataDir(const CommandLine& line) {
+    if (!line.dataDir.empty()) return line.dataDir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/lintas";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/lintas";
+    return "lintas-data";
+}
+
+}  // namespace lintas

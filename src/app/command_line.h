@@ -1,0 +1,36 @@
+#pragma once
+// The game's command line:
+//   lintas [--headless] [--data-dir DIR] [--scene NAME] [--frames N] [--seed N] [--dt SECONDS]
+//          [--script FILE] [--autopilot] [--version] [--help]
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lintas {
+
+struct CommandLine {
+    bool headless = false;
+    bool autopilot = false;         // a driver of the game's own works the trip
+    bool showVersion = false;
+    bool showHelp = false;
+    std::string dataDir;            // empty: $XDG_DATA_HOME/lintas or ~/.local/share/lintas
+    std::string scene = "Menu";     // the scene the game starts in
+    std::optional<long> frames;     // run this many frames, then quit
+    std::uint32_t seed = 1;         // the engine's random generator's seed
+    double frameTime = 1.0 / 60.0;  // headless fixed frame time in seconds
+    std::string script;             // script console file
+};
+
+struct ParseResult {
+    CommandLine line;
+    std::string error;  // non-empty: what was wrong, for the user
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+std::string usage();
+// The data folder the command line names, or the default one.
+std::string resolveDataDir(const CommandLine& line);
+
+}  // namespace lintas
