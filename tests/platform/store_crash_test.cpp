@@ -24,7 +24,11 @@ using Clock = std::chrono::steady_clock;
 
 enum ChildFailure { kOpenFailed = 3, kCommitFailed = 4, kPipeFailed = 5 };
 
-std::string noteFor(int frame) { return "frame " + std::to_string(frame) + std::string(frame % 700, 'x'); }
+// Sizes up to a few pages, so the log fills and is folded into the file during the rounds.
+std::string noteFor(int frame) {
+    auto size = static_cast<std::size_t>(frame * 37 % 16000);
+    return "frame " + std::to_string(frame) + std::string(size, 'x');
+}
 
 // Each frame writes three keys, as a purchase writes the money and the vehicle together.
 [[noreturn]] void playFrames(const std::string& path, int reportFd) {
@@ -82,7 +86,7 @@ TEST(StoreCrash, EveryCommittedFrameSurvivesAKill) {
     std::uniform_int_distribution<int> earlyKill(0, 4);    // during opening, mostly
     std::uniform_int_distribution<int> lateKill(5, 150);  // in the middle of frames
 
-    constexpr int kRounds = 40;
+    constexpr int kRounds = 50;
     int lastReported = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -126,7 +130,8 @@ TEST(StoreCrash, EveryCommittedFrameSurvivesAKill) {
         ASSERT_GE(frame, lastReported);
         ASSERT_LE(frame, lastReported + 1);  // at most the frame committed but not yet reported
         ASSERT_EQ(store.getInt("Balance"), -frame) << "a frame landed in part";
-        ASSERT_EQ(store.getString("Note"), frame == 0 ? "" : noteFor(frame));
+        ASSERT_TRUE(store.getString("Note") == (frame == 0 ? "" : noteFor(frame)))
+            << "the note is not frame " << frame << "'s";
         lastReported = frame;
         store.close();
         for (const auto& entry : fs::directory_iterator(dir)) {
