@@ -74,11 +74,21 @@ std::string integrityOf(const std::string& path) {
     return verdict;
 }
 
-TEST(StoreCrash, EveryCommittedFrameSurvivesAKill) {
-    std::string pattern = (fs::temp_directory_path() / "lintas-store-crash-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    const std::string path = (dir / "store.db").string();
+class StoreCrash : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "lintas-store-crash-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        path = (dir / "store.db").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path dir;
+    std::string path;
+};
+
+TEST_F(StoreCrash, EveryCommittedFrameSurvivesAKill) {
 
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -139,7 +149,6 @@ TEST(StoreCrash, EveryCommittedFrameSurvivesAKill) {
         }
     }
     EXPECT_GT(lastReported, kRounds) << "the children committed too few frames to prove anything";
-    fs::remove_all(dir);
 }
 
 }  // namespace
