@@ -1,0 +1,100 @@
+#pragma once
+// What a type tells the engine about itself once: its name, how to make one, which hooks it
+// overrides, the fields a scene file may set and the operations that can be called by name.
+// Filled by the type's static describe(Describe<T>&) (see describe.h).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/reflect/value.h"
+#include "platform/scene/handle.h"
+
+namespace lintas {
+
+class Component;
+class SceneObject;
+
+// Maps the handles of a template's objects and components to those of its copy.
+class RefRemap {
+public:
+    void add(Handle from, Handle to) { map_[from] = to; }
+    Handle map(Handle h) const {
+        auto it = map_.find(h);
+        return it == map_.end() ? h : it->second;
+    }
+
+private:
+    std::unordered_map<Handle, Handle, HandleHash> map_;
+};
+
+// What a field needs from the scene file loader: references resolved by path, templates by name.
+class ContentContext {
+public:
+    virtual ~ContentContext() = default;
+    // The object a path names, from the file's roots or relative to the object being loaded;
+    // throws ContentError when there is none.
+    virtual SceneObject* resolveObject(const std::string& path) = 0;
+    // The root object of the template file `name` (e.g. "vehicles/bus"); throws when missing.
+    virtual SceneObject* resolveTemplate(const std::string& name) = 0;
+};
+
+// A content error: the loader adds the file and the object path.
+struct ContentError {
+    std::string message;
+};
+
+enum class FieldKind { Bool, Int, Float, String, Object, Other };
+
+struct FieldInfo {
+    std::string name;
+    FieldKind kind = FieldKind::Other;
+    std::function<void(void* self, const nlohmann::json& value, ContentContext& ctx)> load;
+    std::function<void(const void* from, void* to, const RefRemap& remap)> copy;
+    std::function<Value(const void* self)> get;  // other kinds: their text
+    std::function<bool(void* self, const Value& v)> set;  // false when v does not fit
+};
+
+struct OperationInfo {
+    std::string name;
+    ValueKind argument = ValueKind::None;
+    std::function<void(void* self, const Value& argument)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::uint32_t hooks = 0;                              // HookBits it overrides
+    std::function<std::unique_ptr<Component>()> create;   // empty: not a component that scenes can add
+    std::function<Component*(Component*)> cast;           // the component if it is of this type
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+    std::vector<FieldInfo> staticFields;                  // class-wide, self is ignored
+    std::vector<OperationInfo> staticOperations;
+    std::vector<const TypeInfo*> bases;                   // described bases, searched after its own
+
+    const FieldInfo* field(std::string_view name) const;
+    const OperationInfo* operation(std::string_view name) const;
+    const FieldInfo* staticField(std::string_view name) const;
+    const OperationInfo* staticOperation(std::string_view name) const;
+    void forEachField(const std::function<void(const FieldInfo&)>& f) const;  // bases first
+};
+
+// Every type described so far, by name.
+class TypeRegistry {
+public:
+    static const TypeInfo* find(std::string_view name);
+    static void add(TypeInfo* info);
+    static std::vector<const TypeInfo*> all();
+};
+
+template <typename T>
+const TypeInfo& typeOf();  // defined in describe.h
+
+std::string shortTypeName(const char* mangled);  // "lintas::Perempatan" -> "Perempatan"
+
+}  // namespace lintas

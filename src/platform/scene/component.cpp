@@ -1,0 +1,66 @@
+#include "platform/scene/component.h"
+
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
+
+namespace lintas {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return object_->transform(); }
+
+const std::string& Component::name() const { return object_->name(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy() && !removePending_; }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!object_ || !object_->activeInHierarchy() || !Engine::exists()) return;
+    Engine& e = Engine::current();
+    if (enabled) e.componentBecameLive(*this);
+    else e.componentStoppedBeingLive(*this);
+}
+
+RoutineHandle Component::startRoutine(Routine routine) {
+    Engine& e = Engine::current();
+    if (!object_ || !object_->activeInHierarchy()) {
+        log::warning("A routine of " + type().name + " on '" + (object_ ? object_->name() : "?") +
+                     "' was not started: its object is inactive");
+        return {};
+    }
+    return e.scheduler_.start(std::move(routine), handle(), e.frameCount(), e.time());
+}
+
+void Component::stopRoutine(const RoutineHandle& routine) { Engine::current().scheduler_.stop(routine); }
+
+void Component::stopAllRoutines() { Engine::current().scheduler_.stopOwnedBy(handle()); }
+
+void Component::invoke(std::string_view operation, float delay) {
+    Engine& e = Engine::current();
+    e.timedCalls_.push_back({handle(), std::string(operation), e.time() + delay, 0.0f});
+}
+
+void Component::invokeRepeating(std::string_view operation, float delay, float period) {
+    Engine& e = Engine::current();
+    e.timedCalls_.push_back({handle(), std::string(operation), e.time() + delay, period > 0 ? period : 0.0f});
+    if (period <= 0) log::warning("invokeRepeating of " + std::string(operation) + " needs a period above 0; it runs once");
+}
+
+void Component::cancelInvoke(std::string_view operation) {
+    for (auto& t : Engine::current().timedCalls_)
+        if (t.component == handle() && t.operation == operation) t.cancelled = true;
+}
+
+void Component::cancelInvoke() {
+    for (auto& t : Engine::current().timedCalls_)
+        if (t.component == handle()) t.cancelled = true;
+}
+
+bool Component::isInvoking(std::string_view operation) const {
+    for (const auto& t : Engine::current().timedCalls_)
+        if (t.component == handle() && t.operation == operation && !t.cancelled) return true;
+    return false;
+}
+
+}  // namespace lintas

@@ -1,0 +1,90 @@
+#pragma once
+// A component: the unit of game code, attached to a scene object. The engine calls its hooks in the
+// order of a frame (see engine.h); every hook is optional, and only components whose type overrides
+// the per-frame, late or physics-step hook are visited for it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/reflect/type_info.h"
+#include "platform/routine/routine.h"
+#include "platform/scene/handle.h"
+
+namespace lintas {
+
+class Collider;
+class SceneObject;
+class Transform;
+
+class Component : public EngineObject {
+public:
+    Component() = default;
+    ~Component() override;
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    const std::string& name() const;  // its object's name
+    const TypeInfo& type() const { return *type_; }
+
+    bool enabled() const { return enabled_; }
+    // Runs the enabled or disabled hook when the object is active; routines go on either way.
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool started() const { return started_; }
+    bool removePending() const { return removePending_; }
+
+    // Routines owned by this component: stopped when its object is deactivated or destroyed.
+    RoutineHandle startRoutine(Routine routine);
+    void stopRoutine(const RoutineHandle& routine);
+    void stopAllRoutines();
+
+    // Timed calls of a named operation of this component; they go on while it is disabled or its
+    // object inactive, and end with cancel or destruction.
+    void invoke(std::string_view operation, float delay);
+    void invokeRepeating(std::string_view operation, float delay, float period);
+    void cancelInvoke(std::string_view operation);
+    void cancelInvoke();
+    bool isInvoking(std::string_view operation) const;
+
+    // Hooks, called by the engine only.
+    virtual void onCreated() {}                // once, when its object is first active
+    virtual void onEnabled() {}                // each time it becomes active and enabled
+    virtual void onStarted() {}                // once, before its first physics-step or frame hook
+    virtual void onFrame() {}                  // each frame
+    virtual void onLateFrame() {}              // each frame, after every onFrame and routine
+    virtual void onPhysicsStep() {}            // each physics step, before the world steps
+    virtual void onTriggerEnter(Collider& other) {}
+    virtual void onTriggerStay(Collider& other) {}
+    virtual void onTriggerLeave(Collider& other) {}
+    virtual void onDisabled() {}               // each time it stops being active and enabled
+    virtual void onDestroyed() {}              // once, if it was ever created
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    SceneObject* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool live_ = false;          // created hooks ran and onEnabled is in effect
+    bool removePending_ = false;
+    bool queuedToStart_ = false;
+    int hookSlot_[3] = {-1, -1, -1};  // index in the engine's frame, late and physics lists
+};
+
+// Which hooks a component type overrides, found at compile time.
+enum HookBits : std::uint32_t { kHookFrame = 1, kHookLate = 2, kHookPhysics = 4 };
+
+template <typename T>
+constexpr std::uint32_t overriddenHooks() {
+    std::uint32_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::onFrame), decltype(&Component::onFrame)>) m |= kHookFrame;
+    if constexpr (!std::is_same_v<decltype(&T::onLateFrame), decltype(&Component::onLateFrame)>) m |= kHookLate;
+    if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), decltype(&Component::onPhysicsStep)>)
+        m |= kHookPhysics;
+    return m;
+}
+
+}  // namespace lintas

@@ -1,0 +1,644 @@
+#include "platform/scene/engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "platform/log/log.h"
+#include "platform/scene/scene_file.h"
+#include "platform/store/store.h"
+
+namespace lintas {
+namespace {
+Engine* currentEngine = nullptr;
+constexpr double kMaxPhysicsCatchUp = 0.2;  // seconds of physics one frame may run
+}  // namespace
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+    if (currentEngine) log::warning("A second engine was made; it is now the current one");
+    currentEngine = this;
+    if (config_.contentRoots.empty()) config_.contentRoots.push_back(LINTAS_CONTENT_DIR);
+    templates_.reset(new Scene("templates", false));
+    engineRoutineOwner_.reset(new SceneObject("Engine"));
+}
+
+Engine::~Engine() {
+    endAllObjects();
+    for (auto& r : templates_->roots_) r->destroyPending_ = true;
+    templates_.reset();
+    engineRoutineOwner_.reset();
+    systems_.clear();
+    if (currentEngine == this) currentEngine = nullptr;
+}
+
+Engine& Engine::current() {
+    if (!currentEngine) {
+        std::fputs("lintas: the engine was used before one was made; make an Engine first\n", stderr);
+        std::abort();
+    }
+    return *currentEngine;
+}
+
+bool Engine::exists() { return currentEngine != nullptr; }
+
+// ---------------------------------------------------------------- the frame
+
+void Engine::frame(double dt) {
+    // 1. Input, then started hooks.
+    ++frameCount_;
+    unscaledDelta_ = static_cast<float>(dt);
+    unscaledTime_ += dt;
+    delta_ = static_cast<float>(dt * timeScale_);
+    time_ += delta_;
+    for (auto& [type, s] : systems_) s->beginFrame();
+    runStartQueue();
+
+    // 2. Physics steps.
+    accumulator_ = std::min(accumulator_ + delta_, kMaxPhysicsCatchUp);
+    while (accumulator_ + 1e-9 >= fixedDelta_) {
+        accumulator_ -= fixedDelta_;
+        inPhysics_ = true;
+        ++physicsSteps_;
+        fixedTime_ = static_cast<double>(physicsSteps_) * fixedDelta_;
+        runStartQueue();
+        runHookList(physicsList_, &Component::onPhysicsStep);
+        for (auto& [type, s] : systems_) s->physicsStep(fixedDelta_);
+        scheduler_.resumePhysicsStep(physicsSteps_, frameCount_, fixedTime_);
+        inPhysics_ = false;
+    }
+
+    // 3. Per-frame hooks.
+    runHookList(frameList_, &Component::onFrame);
+
+    // 4. Routines and timed calls.
+    scheduler_.resumeFrameWaits(frameCount_, time_);
+    fireTimedCalls();
+
+    // 5. Late hooks.
+    runHookList(lateList_, &Component::onLateFrame);
+
+    // 6. End of frame.
+    scheduler_.resumeEndOfFrame(frameCount_, time_);
+    advanceLoads();
+    flushDestroys();
+    compactHookList(frameList_, 0);
+    compactHookList(lateList_, 1);
+    compactHookList(physicsList_, 2);
+    commitStore();
+    for (auto& [type, s] : systems_) s->endFrame();
+
+    // 7. Draw.
+    if (!config_.headless)
+        for (auto& [type, s] : systems_) s->draw();
+}
+
+void Engine::runStartQueue() {
+    while (!startQueue_.empty()) {
+        std::vector<Handle> queue;
+        queue.swap(startQueue_);
+        for (Handle h : queue) {
+            auto* c = dynamic_cast<Component*>(HandleTable::get(h));
+            if (!c) continue;
+            c->queuedToStart_ = false;
+            if (c->started_ || !c->live_) continue;  // a component disabled before it started waits
+            c->started_ = true;
+            c->onStarted();
+            if (!c->live_) continue;
+            std::uint32_t hooks = c->type().hooks;
+            auto add = [&](std::vector<Component*>& list, int slot) {
+                if (c->hookSlot_[slot] >= 0) return;
+                c->hookSlot_[slot] = static_cast<int>(list.size());
+                list.push_back(c);
+            };
+            if (hooks & kHookFrame) add(frameList_, 0);
+            if (hooks & kHookLate) add(lateList_, 1);
+            if (hooks & kHookPhysics) add(physicsList_, 2);
+        }
+    }
+}
+
+void Engine::runHookList(std::vector<Component*>& list, void (Component::*hook)()) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (Component* c = list[i]) (c->*hook)();
+}
+
+void Engine::compactHookList(std::vector<Component*>& list, int slot) {
+    std::size_t out = 0;
+    for (Component* c : list) {
+        if (!c) continue;
+        c->hookSlot_[slot] = static_cast<int>(out);
+        list[out++] = c;
+    }
+    list.resize(out);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Engine::componentBecameLive(Component& c) {
+    if (c.removePending_ || !c.object_->activeInHierarchy_) return;
+    if (!c.created_) {
+        c.created_ = true;
+        c.onCreated();
+        if (c.removePending_ || !c.object_->activeInHierarchy_) return;
+    }
+    if (!c.enabled_ || c.live_) return;
+    c.live_ = true;
+    if (!c.started_) {
+        if (!c.queuedToStart_) {
+            c.queuedToStart_ = true;
+            startQueue_.push_back(c.handle());
+        }
+    } else {
+        std::uint32_t hooks = c.type().hooks;
+        auto add = [&](std::vector<Component*>& list, int slot) {
+            if (c.hookSlot_[slot] >= 0) return;
+            c.hookSlot_[slot] = static_cast<int>(list.size());
+            list.push_back(&c);
+        };
+        if (hooks & kHookFrame) add(frameList_, 0);
+        if (hooks & kHookLate) add(lateList_, 1);
+        if (hooks & kHookPhysics) add(physicsList_, 2);
+    }
+    c.onEnabled();
+}
+
+void Engine::componentStoppedBeingLive(Component& c) {
+    bool objectGone = !c.object_->activeInHierarchy_ || c.removePending_;
+    if (c.live_) {
+        c.live_ = false;
+        removeFromHookLists(c);
+        c.onDisabled();
+    }
+    if (objectGone) scheduler_.stopOwnedBy(c.handle());
+}
+
+void Engine::removeFromHookLists(Component& c) {
+    std::vector<Component*>* lists[3] = {&frameList_, &lateList_, &physicsList_};
+    for (int i = 0; i < 3; ++i) {
+        if (c.hookSlot_[i] < 0) continue;
+        (*lists[i])[static_cast<std::size_t>(c.hookSlot_[i])] = nullptr;
+        c.hookSlot_[i] = -1;
+    }
+}
+
+// ---------------------------------------------------------------- objects
+
+SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
+    return adoptIntoWorld(makeObject(std::move(name)), parent);
+}
+
+SceneObject* Engine::copyTree(const SceneObject& original, RefRemap& remap,
+                              std::vector<std::pair<const Component*, Component*>>& comps) {
+    auto* copy = new SceneObject(original.name_);
+    copy->tag_ = original.tag_;
+    copy->layer_ = original.layer_;
+    copy->activeSelf_ = original.activeSelf_;
+    copy->transform_.localPosition_ = original.transform_.localPosition_;
+    copy->transform_.localRotation_ = original.transform_.localRotation_;
+    copy->transform_.localScale_ = original.transform_.localScale_;
+    copy->transform_.changed();
+    remap.add(original.handle(), copy->handle());
+    for (const auto& c : original.components_) {
+        if (c->removePending_) continue;
+        if (!c->type().create) {
+            log::error("Cannot copy " + c->type().name + " of '" + original.path() + "': its type cannot be made by name");
+            continue;
+        }
+        Component* made = copy->attach(c->type().create(), c->type());
+        made->enabled_ = c->enabled_;
+        remap.add(c->handle(), made->handle());
+        comps.emplace_back(c.get(), made);
+    }
+    for (const auto& ch : original.children_) {
+        if (ch->destroyPending_) continue;
+        SceneObject* childCopy = copyTree(*ch, remap, comps);
+        childCopy->parent_ = copy;
+        copy->children_.emplace_back(childCopy);
+    }
+    return copy;
+}
+
+std::unique_ptr<SceneObject> Engine::makeObject(std::string name) {
+    return std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
+}
+
+std::unique_ptr<Scene> Engine::makeScene(const std::string& name) { return std::unique_ptr<Scene>(new Scene(name, true)); }
+
+std::unique_ptr<SceneObject> Engine::copyDetached(const SceneObject& original) {
+    RefRemap remap;
+    std::vector<std::pair<const Component*, Component*>> comps;
+    std::unique_ptr<SceneObject> copy(copyTree(original, remap, comps));
+    for (auto& [from, to] : comps)
+        from->type().forEachField([&](const FieldInfo& f) { f.copy(from, to, remap); });
+    return copy;
+}
+
+SceneObject* Engine::adoptIntoWorld(std::unique_ptr<SceneObject> object, SceneObject* parent) {
+    SceneObject* raw = object.get();
+    if (parent) {
+        parent->adoptChild(std::move(object));
+    } else {
+        if (!activeScene_) activeScene_ = &createScene("Untitled");
+        activeScene_->adoptRoot(std::move(object));
+    }
+    return raw;
+}
+
+SceneObject* Engine::instantiate(const SceneObject& original, SceneObject* parent) {
+    return adoptIntoWorld(copyDetached(original), parent);
+}
+
+SceneObject* Engine::instantiate(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
+    // Placed before it joins the world, so its created hooks see where it is.
+    std::unique_ptr<SceneObject> copy = copyDetached(original);
+    Transform& t = copy->transform();
+    t.setLocalPosition(parent ? parent->transform().inverseTransformPoint(position) : position);
+    t.setLocalRotation(parent ? glm::inverse(parent->transform().rotation()) * rotation : rotation);
+    return adoptIntoWorld(std::move(copy), parent);
+}
+
+void Engine::destroy(SceneObject* object) {
+    if (!object || object->destroyPending_) return;
+    if (object->scene_ == templates_.get()) {
+        log::error("'" + object->name() + "' is a template; copy it with instantiate instead of destroying it");
+        return;
+    }
+    object->destroyPending_ = true;
+    destroyQueue_.push_back(object->handle());
+}
+
+void Engine::destroy(Component* component) {
+    if (!component || component->removePending_) return;
+    removeQueue_.push_back(component->handle());
+    component->removePending_ = true;
+    componentStoppedBeingLive(*component);
+}
+
+void Engine::destroyImmediately(SceneObject* object) {
+    if (object) destroyNow(*object);
+}
+
+void Engine::flushDestroys() {
+    while (!destroyQueue_.empty() || !removeQueue_.empty()) {
+        std::vector<Handle> objects, comps;
+        objects.swap(destroyQueue_);
+        comps.swap(removeQueue_);
+        for (Handle h : comps)
+            if (auto* c = dynamic_cast<Component*>(HandleTable::get(h))) destroyComponentNow(*c);
+        for (Handle h : objects)
+            if (auto* o = dynamic_cast<SceneObject*>(HandleTable::get(h))) destroyNow(*o);
+    }
+}
+
+void Engine::destroyNow(SceneObject& object) {
+    bool wasActive = object.activeInHierarchy_;
+    object.destroyPending_ = true;
+    object.applyActivation(wasActive);
+    // Destroyed hooks, children before their parents.
+    std::vector<SceneObject*> order;
+    std::vector<SceneObject*> stack{&object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        order.push_back(o);
+        for (auto& ch : o->children_) stack.push_back(ch.get());
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        for (std::size_t i = 0; i < (*it)->components_.size(); ++i) {
+            Component& c = *(*it)->components_[i];
+            removeFromHookLists(c);
+            scheduler_.stopOwnedBy(c.handle());
+            if (c.created_) {
+                c.created_ = false;
+                c.onDestroyed();
+            }
+        }
+    auto& list = object.parent_ ? object.parent_->children_ : object.scene_ ? object.scene_->roots_ : templates_->roots_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == &object) {
+            std::unique_ptr<SceneObject> doomed = std::move(*it);
+            list.erase(it);
+            return;  // doomed deletes the object and its subtree here
+        }
+}
+
+void Engine::destroyComponentNow(Component& c) {
+    removeFromHookLists(c);
+    scheduler_.stopOwnedBy(c.handle());
+    if (c.created_) {
+        c.created_ = false;
+        c.onDestroyed();
+    }
+    auto& list = c.object_->components_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == &c) {
+            std::unique_ptr<Component> doomed = std::move(*it);
+            list.erase(it);
+            return;
+        }
+}
+
+SceneObject* Engine::find(std::string_view name) const {
+    for (const auto& s : scenes_)
+        if (SceneObject* o = s->find(name)) return o;
+    return nullptr;
+}
+
+namespace {
+template <typename F>
+bool walkActive(const SceneObject& o, F&& f) {
+    if (!o.activeInHierarchy() || o.destroyPending()) return false;
+    if (f(o)) return true;
+    for (const auto& ch : o.children())
+        if (walkActive(*ch, f)) return true;
+    return false;
+}
+}  // namespace
+
+SceneObject* Engine::findWithTag(std::string_view tag) const {
+    const SceneObject* found = nullptr;
+    for (const auto& s : scenes_)
+        for (const auto& r : s->roots_)
+            if (walkActive(*r, [&](const SceneObject& o) {
+                    if (o.tag() != tag) return false;
+                    found = &o;
+                    return true;
+                }))
+                return const_cast<SceneObject*>(found);
+    return nullptr;
+}
+
+std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (const auto& s : scenes_)
+        for (const auto& r : s->roots_)
+            walkActive(*r, [&](const SceneObject& o) {
+                if (o.tag() == tag) out.push_back(const_cast<SceneObject*>(&o));
+                return false;
+            });
+    return out;
+}
+
+void Engine::moveToScene(SceneObject* object, Scene& target) {
+    if (!object || object->scene_ == &target) return;
+    if (object->parent_) object->setParent(nullptr, true);
+    Scene* from = object->scene_;
+    if (!from) return;
+    bool wasActive = object->activeInHierarchy_;
+    for (auto it = from->roots_.begin(); it != from->roots_.end(); ++it)
+        if (it->get() == object) {
+            target.roots_.push_back(std::move(*it));
+            from->roots_.erase(it);
+            break;
+        }
+    object->placeIn(&target, nullptr);
+    object->applyActivation(wasActive);
+}
+
+// ---------------------------------------------------------------- scenes
+
+Scene& Engine::createScene(const std::string& name) {
+    scenes_.push_back(std::unique_ptr<Scene>(new Scene(name, true)));
+    scenes_.back()->loaded_ = true;
+    if (!activeScene_) activeScene_ = scenes_.back().get();
+    return *scenes_.back();
+}
+
+SceneLoad Engine::loadScene(const std::string& name) {
+    SceneLoad load;
+    load.state_ = std::make_shared<SceneLoad::State>();
+    load.state_->scene = name;
+    loads_.push_back({load, false});
+    return load;
+}
+
+SceneLoad Engine::loadSceneAdditive(const std::string& name) {
+    SceneLoad load;
+    load.state_ = std::make_shared<SceneLoad::State>();
+    load.state_->scene = name;
+    loads_.push_back({load, true});
+    return load;
+}
+
+SceneLoad Engine::unloadScene(const std::string& name) {
+    SceneLoad load;
+    load.state_ = std::make_shared<SceneLoad::State>();
+    load.state_->scene = name;
+    unloads_.push_back(name);
+    // Done when the end of this frame has removed it.
+    loads_.push_back({load, true, -1});
+    return load;
+}
+
+bool Engine::isSceneLoaded(std::string_view name) const { return scene(name) != nullptr; }
+
+Scene* Engine::scene(std::string_view name) const {
+    for (const auto& s : scenes_)
+        if (s->name_ == name && s->loaded_) return s.get();
+    return nullptr;
+}
+
+std::vector<Scene*> Engine::loadedScenes() const {
+    std::vector<Scene*> out;
+    for (const auto& s : scenes_)
+        if (s->loaded_) out.push_back(s.get());
+    return out;
+}
+
+bool Engine::sceneExists(const std::string& name) const { return !SceneFileLoader::sceneFile(*this, name).empty(); }
+
+void Engine::addContentRoot(const std::string& dir) {
+    if (std::find(config_.contentRoots.begin(), config_.contentRoots.end(), dir) == config_.contentRoots.end())
+        config_.contentRoots.push_back(dir);
+}
+
+SceneObject* Engine::templateObject(const std::string& name) {
+    if (auto it = templateByName_.find(name); it != templateByName_.end()) {
+        if (HandleTable::get(it->second->handle())) return it->second;
+    }
+    std::string error;
+    std::unique_ptr<SceneObject> root = SceneFileLoader::loadTemplate(*this, name, error);
+    if (!root) {
+        log::error(error);
+        return nullptr;
+    }
+    SceneObject* raw = root.get();
+    templates_->adoptRoot(std::move(root));
+    templateByName_[name] = raw;
+    return raw;
+}
+
+void Engine::advanceLoads() {
+    // Unloads first: a scene unloaded and loaded again in one frame comes back fresh.
+    for (const std::string& name : unloads_) {
+        for (auto it = scenes_.begin(); it != scenes_.end(); ++it) {
+            if ((*it)->name_ != name || !(*it)->loaded_) continue;
+            Scene& s = **it;
+            while (!s.roots_.empty()) destroyNow(*s.roots_.back());
+            bool wasActive = activeScene_ == &s;
+            scenes_.erase(it);
+            if (wasActive) activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();
+            break;
+        }
+    }
+    unloads_.clear();
+
+    std::vector<PendingLoad> pending;
+    pending.swap(loads_);
+    for (PendingLoad& p : pending) {
+        SceneLoad::State& st = *p.load.state_;
+        if (p.stage == -1) {  // an unload, done above
+            st.progress = 1;
+            st.done = true;
+            continue;
+        }
+        if (!p.additive) {
+            replaceEverything(st.scene, p.load);
+            continue;
+        }
+        if (p.stage == 0) {
+            std::string error;
+            p.staged = SceneFileLoader::loadScene(*this, st.scene, error);
+            if (!p.staged) {
+                log::error(error);
+                st.failed = true;
+                st.done = true;
+                st.progress = 1;
+                continue;
+            }
+            st.progress = 0.9f;
+            p.stage = 1;
+            loads_.push_back(std::move(p));
+            continue;
+        }
+        Scene* s = p.staged.get();
+        scenes_.push_back(std::move(p.staged));
+        s->loaded_ = true;
+        if (!activeScene_) activeScene_ = s;
+        for (std::size_t i = 0; i < s->roots_.size(); ++i) s->roots_[i]->applyActivation(false);
+        st.progress = 1;
+        st.done = true;
+    }
+}
+
+void Engine::endAllObjects() {
+    scheduler_.stopAll();
+    for (auto& s : scenes_)
+        while (!s->roots_.empty()) destroyNow(*s->roots_.back());
+    scenes_.clear();
+    activeScene_ = nullptr;
+    timedCalls_.clear();
+    startQueue_.clear();
+    destroyQueue_.clear();
+    removeQueue_.clear();
+    compactHookList(frameList_, 0);
+    compactHookList(lateList_, 1);
+    compactHookList(physicsList_, 2);
+    for (auto& [type, s] : systems_) s->sceneObjectsDestroyed();
+}
+
+void Engine::replaceEverything(const std::string& sceneName, SceneLoad& load) {
+    SceneLoad::State& st = *load.state_;
+    commitStore();
+    endAllObjects();
+    // Additive loads asked for before the change belong to the old world.
+    for (PendingLoad& p : loads_) {
+        p.load.state_->failed = true;
+        p.load.state_->done = true;
+    }
+    loads_.clear();
+    std::string error;
+    std::unique_ptr<Scene> s = SceneFileLoader::loadScene(*this, sceneName, error);
+    st.progress = 1;
+    st.done = true;
+    if (!s) {
+        log::error(error);
+        st.failed = true;
+        return;
+    }
+    Scene* raw = s.get();
+    scenes_.push_back(std::move(s));
+    raw->loaded_ = true;
+    activeScene_ = raw;
+    for (std::size_t i = 0; i < raw->roots_.size(); ++i) raw->roots_[i]->applyActivation(false);
+}
+
+void Engine::commitStore() { Store::instance().commit(); }
+
+// ---------------------------------------------------------------- routines and timed calls
+
+RoutineHandle Engine::startRoutine(Routine routine) {
+    return scheduler_.start(std::move(routine), engineRoutineOwner_->handle(), frameCount_, time());
+}
+
+void Engine::fireTimedCalls() {
+    double now = time_;
+    for (std::size_t i = 0; i < timedCalls_.size(); ++i) {
+        if (timedCalls_[i].cancelled || now + 1e-9 < timedCalls_[i].due) continue;
+        auto* c = dynamic_cast<Component*>(HandleTable::get(timedCalls_[i].component));
+        if (!c || c->removePending_) {
+            timedCalls_[i].cancelled = true;
+            continue;
+        }
+        const OperationInfo* op = c->type().operation(timedCalls_[i].operation);
+        if (!op) {
+            log::warning(c->type().name + " has no operation " + timedCalls_[i].operation + " to call on '" + c->name() + "'");
+            timedCalls_[i].cancelled = true;
+            continue;
+        }
+        if (timedCalls_[i].period > 0) timedCalls_[i].due += timedCalls_[i].period;
+        else timedCalls_[i].cancelled = true;
+        op->call(c, Value());  // may add timed calls: index, not reference
+    }
+    timedCalls_.erase(std::remove_if(timedCalls_.begin(), timedCalls_.end(), [](const TimedCall& t) { return t.cancelled; }),
+                      timedCalls_.end());
+}
+
+// ---------------------------------------------------------------- application and random
+
+void Engine::setQualityLevel(int level) { quality_ = std::clamp(level, 0, 5); }
+
+int Application::systemMemoryMB() {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    long kb = 0;
+    while (in >> key >> kb) {
+        if (key == "MemTotal:") return static_cast<int>(kb / 1024);
+        in.ignore(256, '\n');
+    }
+    return 0;
+}
+
+int Random::range(int min, int maxExclusive) {
+    if (maxExclusive <= min) return min;
+    auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(maxExclusive) - min);
+    std::mt19937& g = Engine::current().randomGenerator();
+    // Rejection keeps every value equally likely.
+    std::uint32_t limit = UINT32_MAX - UINT32_MAX % span;
+    std::uint32_t r;
+    do r = g(); while (r >= limit);
+    return static_cast<int>(min + static_cast<std::int64_t>(r % span));
+}
+
+float Random::value() {
+    std::uint32_t r = Engine::current().randomGenerator()() >> 8;  // 24 bits
+    return static_cast<float>(r) / static_cast<float>((1u << 24) - 1);
+}
+
+float Random::range(float min, float maxInclusive) { return min + (maxInclusive - min) * value(); }
+
+Vec3 Random::insideUnitSphere() {
+    for (;;) {
+        Vec3 p(range(-1.0f, 1.0f), range(-1.0f, 1.0f), range(-1.0f, 1.0f));
+        if (glm::dot(p, p) <= 1.0f) return p;
+    }
+}
+
+Vec2 Random::insideUnitCircle() {
+    for (;;) {
+        Vec2 p(range(-1.0f, 1.0f), range(-1.0f, 1.0f));
+        if (glm::dot(p, p) <= 1.0f) return p;
+    }
+}
+
+}  // namespace lintas

@@ -1,0 +1,268 @@
+#pragma once
+// The engine: scenes, the frame, the clock, random numbers and the application settings. One engine
+// is current at a time (the game's, or a test's); the game's static helpers (Time, Random,
+// Application, findObject ...) speak to it.
+//
+// One frame, in this order:
+//   1. Input is read (or the script's input is applied). Started hooks run for components that
+//      have not started yet: a component always starts before its first physics-step or frame hook.
+//   2. Physics steps of 0.02 s while the accumulator allows: each runs the physics-step hooks,
+//      steps the world, then delivers trigger enter/stay/leave for every pair that began, stayed or
+//      ended; routines waiting for the next physics step resume.
+//   3. The per-frame hooks.
+//   4. Routines waiting for the next frame or for a time that has passed resume; timed calls fire.
+//   5. Late hooks.
+//   6. Routines waiting for the end of the frame resume; scene loads advance; destroys and
+//      removals happen; the store commits the frame's writes.
+//   7. Draw (window mode only).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/routine/scheduler.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_object.h"
+
+namespace lintas {
+
+// A part of the engine with a say in the frame: physics, sound, drawing, interface.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void beginFrame() {}                 // step 1, before started hooks
+    virtual void physicsStep(float dt) {}        // step 2: step the world, deliver triggers
+    virtual void endFrame() {}                   // step 6, after destroys
+    virtual void draw() {}                       // step 7
+    virtual void sceneObjectsDestroyed() {}      // after a scene change destroyed everything
+};
+
+struct EngineConfig {
+    bool headless = true;
+    std::uint32_t seed = 1;
+    std::vector<std::string> contentRoots;  // searched in order for scenes/ and templates/
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    static Engine& current();    // the engine in use; misuse without one stops with a message
+    static bool exists();
+
+    // --- The frame ---
+    void frame(double dt);       // one whole frame of dt seconds (unscaled)
+    std::uint64_t frameCount() const { return frameCount_; }
+    std::uint64_t physicsStepCount() const { return physicsSteps_; }
+
+    // --- Objects ---
+    SceneObject* createObject(std::string name, SceneObject* parent = nullptr);  // in the active scene
+    // A deep copy of a template: references inside it point into the copy, those outside stay.
+    SceneObject* instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    SceneObject* instantiate(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    void destroy(SceneObject* object);        // at the end of the frame
+    void destroy(Component* component);       // at the end of the frame
+    void destroyImmediately(SceneObject* object);
+    SceneObject* find(std::string_view name) const;           // first in any loaded scene, active or not
+    SceneObject* findWithTag(std::string_view tag) const;     // first active object so tagged
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;  // active ones
+    template <typename T>
+    T* findComponent() const;                                 // first on an active object
+    void moveToScene(SceneObject* object, Scene& scene);      // becomes a root of that scene
+    // Objects and scenes outside the world, for builders (the scene file loader): nothing of them
+    // runs until a scene takes them in.
+    std::unique_ptr<SceneObject> makeObject(std::string name);
+    std::unique_ptr<SceneObject> copyDetached(const SceneObject& original);
+    std::unique_ptr<Scene> makeScene(const std::string& name);
+
+    // --- Scenes ---
+    // Replaces everything at the end of this frame: every object and routine ends, the store
+    // commits, then the scene is built and created. A missing scene logs an error and leaves
+    // nothing loaded.
+    SceneLoad loadScene(const std::string& name);
+    // Adds the scene beside what is loaded, over the next frames.
+    SceneLoad loadSceneAdditive(const std::string& name);
+    SceneLoad unloadScene(const std::string& name);  // at the end of this frame
+    bool isSceneLoaded(std::string_view name) const;
+    Scene* scene(std::string_view name) const;
+    Scene* activeScene() const { return activeScene_; }
+    std::vector<Scene*> loadedScenes() const;
+    Scene& createScene(const std::string& name);     // an empty loaded scene made in code
+    bool sceneExists(const std::string& name) const;  // a scene file of that name is there
+    // The root object of a template file, loaded once and kept for the process ("vehicles/bus").
+    SceneObject* templateObject(const std::string& name);
+    const std::vector<std::string>& contentRoots() const { return config_.contentRoots; }
+    void addContentRoot(const std::string& dir);
+
+    // --- Routines and timed calls ---
+    RoutineScheduler& routines() { return scheduler_; }
+    RoutineHandle startRoutine(Routine routine);  // owned by the engine: ends with a scene change
+
+    // --- Clock ---
+    double time() const { return inPhysics_ ? fixedTime_ : time_; }
+    float deltaTime() const { return inPhysics_ ? fixedDelta_ : delta_; }
+    float unscaledDeltaTime() const { return unscaledDelta_; }
+    float fixedDeltaTime() const { return fixedDelta_; }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    double realtimeSinceStartup() const { return unscaledTime_; }
+    bool inPhysicsStep() const { return inPhysics_; }
+
+    // --- Random numbers (one seeded generator) ---
+    void seedRandom(std::uint32_t seed) { random_.seed(seed); }
+    std::mt19937& randomGenerator() { return random_; }
+
+    // --- Application ---
+    bool headless() const { return config_.headless; }
+    int qualityLevel() const { return quality_; }
+    void setQualityLevel(int level);          // clamped to 0..5
+    int targetFrameRate() const { return targetFrameRate_; }
+    void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // --- Systems ---
+    template <typename T>
+    T& system();                              // made on first use
+    template <typename T>
+    T* findSystem() const;
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class SceneFileLoader;
+
+    struct TimedCall {
+        Handle component;
+        std::string operation;
+        double due = 0;
+        float period = 0;  // 0: once
+        bool cancelled = false;
+    };
+    struct PendingLoad {
+        SceneLoad load;
+        bool additive = false;
+        int stage = 0;
+        std::unique_ptr<Scene> staged;
+    };
+
+    // Lifecycle, called by objects and components.
+    void componentBecameLive(Component& c);
+    void componentStoppedBeingLive(Component& c);
+    void removeFromHookLists(Component& c);
+    void runStartQueue();
+    void runHookList(std::vector<Component*>& list, void (Component::*hook)());
+    void compactHookList(std::vector<Component*>& list, int slot);
+    void fireTimedCalls();
+    void advanceLoads();
+    void flushDestroys();
+    void destroyNow(SceneObject& object);
+    void destroyComponentNow(Component& c);
+    void replaceEverything(const std::string& sceneName, SceneLoad& load);
+    void endAllObjects();
+    SceneObject* copyTree(const SceneObject& original, RefRemap& remap, std::vector<std::pair<const Component*, Component*>>& comps);
+    void commitStore();
+    SceneObject* adoptIntoWorld(std::unique_ptr<SceneObject> object, SceneObject* parent);
+
+    EngineConfig config_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* activeScene_ = nullptr;
+    std::unique_ptr<Scene> templates_;
+    std::unordered_map<std::string, SceneObject*> templateByName_;
+
+    std::vector<Component*> frameList_, lateList_, physicsList_;
+    bool frameListDirty_ = false, lateListDirty_ = false, physicsListDirty_ = false;
+    std::vector<Handle> startQueue_;
+    std::vector<Handle> destroyQueue_;
+    std::vector<Handle> removeQueue_;
+    std::vector<TimedCall> timedCalls_;
+    std::vector<PendingLoad> loads_;
+    std::vector<std::string> unloads_;
+    RoutineScheduler scheduler_;
+    std::unique_ptr<SceneObject> engineRoutineOwner_;
+
+    std::uint64_t frameCount_ = 0;
+    std::uint64_t physicsSteps_ = 0;
+    double time_ = 0, fixedTime_ = 0, unscaledTime_ = 0, accumulator_ = 0;
+    float delta_ = 0, unscaledDelta_ = 0, fixedDelta_ = 0.02f, timeScale_ = 1;
+    bool inPhysics_ = false;
+    std::mt19937 random_;
+    int quality_ = 3;
+    int targetFrameRate_ = -1;
+    bool quitRequested_ = false;
+
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+};
+
+template <typename T>
+T& Engine::system() {
+    if (T* s = findSystem<T>()) return *s;
+    systems_.emplace_back(std::type_index(typeid(T)), std::make_unique<T>());
+    return static_cast<T&>(*systems_.back().second);
+}
+
+template <typename T>
+T* Engine::findSystem() const {
+    for (const auto& [type, s] : systems_)
+        if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+    return nullptr;
+}
+
+template <typename T>
+T* Engine::findComponent() const {
+    for (Scene* s : loadedScenes())
+        for (const auto& root : s->roots())
+            if (T* t = root->getComponentInChildren<T>()) return t;
+    return nullptr;
+}
+
+// --- The game's static helpers over the current engine ---
+
+struct Time {
+    static float delta() { return Engine::current().deltaTime(); }          // scaled; the step inside physics
+    static float fixedDelta() { return Engine::current().fixedDeltaTime(); }  // 0.02 s
+    static double time() { return Engine::current().time(); }               // game time in seconds
+    static float unscaledDelta() { return Engine::current().unscaledDeltaTime(); }
+    static std::uint64_t frameCount() { return Engine::current().frameCount(); }
+    static float timeScale() { return Engine::current().timeScale(); }
+    static void setTimeScale(float s) { Engine::current().setTimeScale(s); }
+};
+
+struct Random {
+    static void seed(std::uint32_t seed) { Engine::current().seedRandom(seed); }
+    static int range(int min, int maxExclusive);    // [min, max); min when max <= min
+    static float range(float min, float maxInclusive);  // [min, max]
+    static float value();                            // [0, 1]
+    static Vec3 insideUnitSphere();
+    static Vec2 insideUnitCircle();
+};
+
+struct Application {
+    static constexpr const char* productName = "Lintas";
+    static int qualityLevel() { return Engine::current().qualityLevel(); }
+    static void setQualityLevel(int level) { Engine::current().setQualityLevel(level); }
+    static int targetFrameRate() { return Engine::current().targetFrameRate(); }
+    static void setTargetFrameRate(int fps) { Engine::current().setTargetFrameRate(fps); }
+    static int systemMemoryMB();                     // the device's memory
+    static void quit() { Engine::current().quit(); }
+};
+
+inline SceneObject* findObject(std::string_view name) { return Engine::current().find(name); }
+inline SceneObject* findWithTag(std::string_view tag) { return Engine::current().findWithTag(tag); }
+inline void destroy(SceneObject* o) { Engine::current().destroy(o); }
+inline void destroy(Component* c) { Engine::current().destroy(c); }
+inline SceneObject* instantiate(const SceneObject& original, SceneObject* parent = nullptr) {
+    return Engine::current().instantiate(original, parent);
+}
+inline SceneObject* instantiate(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent = nullptr) {
+    return Engine::current().instantiate(original, position, rotation, parent);
+}
+
+}  // namespace lintas

@@ -1,0 +1,52 @@
+#pragma once
+// Scene and template files. A content root holds scenes/<scene name>.json and
+// templates/<template name>.json; the engine searches its roots in order.
+//
+// A scene file:
+//   { "format": 1, "scene": "Terrain 1",
+//     "objects": [
+//       { "name": "Perempatan Kota 1", "tag": "Untagged", "layer": 0, "active": true,
+//         "transform": {"position": [6120, 12, 1004], "rotation": [0, 90, 0], "scale": [1, 1, 1]},
+//         "components": [
+//           { "type": "Perempatan", "enabled": true, "timer": 0,
+//             "Merah1": {"ref": "Merah1"},                       // a child, by path from here
+//             "Lampu": {"ref": "Lights/Left", "component": "Light"},
+//             "onClick": [{"object": "GameManager", "component": "GameManager", "call": "TombolHome"}],
+//             "car": {"template": "vehicles/bus"} } ],         // the template's root object
+//         "children": [ { "name": "Merah1", "active": false } ] },
+//       { "name": "Bus stop 2", "template": "stops/passenger-stop-left",
+//         "transform": {"position": [7400, 11, 996]},
+//         "components": [ { "type": "Halte", "capacity": 4 } ] } ] }
+//
+// A reference path is looked up below the object that holds the field first ("Child/Grandchild",
+// ".." for the parent), then from the file's root objects ("Root/Child"). A template use copies the
+// template's root; what the use gives overrides it: name, tag, layer, active, transform, fields of
+// components of the same type (a component type the template lacks is added), and children, which
+// are added. A template file is { "format": 1, "object": { ... one object ... } }.
+// Every key is optional except a component's "type"; fields left out keep the defaults the code
+// gives them. A bad file is an error naming the file, the object path and the field, and nothing
+// of it is loaded.
+
+#include <memory>
+#include <string>
+
+namespace lintas {
+
+class Engine;
+class Scene;
+class SceneObject;
+
+inline constexpr int kSceneFormat = 1;
+
+class SceneFileLoader {
+public:
+    // The path of the scene file for `name` in the first content root that has it, or "".
+    static std::string sceneFile(const Engine& engine, const std::string& name);
+    static std::string templateFile(const Engine& engine, const std::string& name);
+    // A scene built from its file, its objects not yet active; nullptr and `error` on failure.
+    static std::unique_ptr<Scene> loadScene(Engine& engine, const std::string& name, std::string& error);
+    static std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::string& path, std::string& error);
+    static std::unique_ptr<SceneObject> loadTemplate(Engine& engine, const std::string& name, std::string& error);
+};
+
+}  // namespace lintas
