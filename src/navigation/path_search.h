@@ -1,0 +1,82 @@
+#pragma once
+// The route search over the road graph, an A* that can stop after a number of node expansions and
+// carry on in a later frame. Its answers, the order it expands nodes in and the frames it takes are
+// fixed by these rules:
+// - the start and target nodes are the nodes nearest to the two positions;
+// - the node expanded next has the lowest cost (cost so far plus straight-line distance to the
+//   target node); among equal costs, the one that entered the open set first;
+// - an open node reached again takes the new way only when that is strictly cheaper, and keeps
+//   its place in the order of entering;
+// - an expanded node is never reconsidered; a disabled connection is never travelled;
+// - after every frameLimit-th expansion, counted from the start and including the one that
+//   reaches the target, the search waits for the next frame.
+// Connections may change while it waits; the expansions that follow see the change.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "navigation/road_graph.h"
+
+namespace lintas {
+
+struct Waypoint {  // one point of a route
+    glm::vec3 position;
+};
+
+class PathSearch {
+public:
+    enum class Progress { Waiting, Finished };
+
+    explicit PathSearch(const RoadGraph& graph);  // the graph must outlive the search
+
+    // Begins a search (dropping one in progress) between the nodes nearest to the two positions.
+    void start(glm::vec3 origin, glm::vec3 targetPosition);
+    // Expands nodes until the search must wait for the next frame or has ended.
+    // frameLimit 0 never waits.
+    Progress advance(int frameLimit);
+    // The whole search in one go: the route, or none when there is no path.
+    std::optional<std::vector<Waypoint>> find(glm::vec3 origin, glm::vec3 targetPosition);
+
+    bool finished() const { return finished_; }   // also before the first start
+    bool found() const { return found_; }
+    // The answer once found: the start node, the nodes along the way, the target node, then the
+    // target position itself. Empty when no path was found.
+    std::vector<Waypoint> route() const;
+
+    int startNode() const { return start_; }      // dense index; -1 when the graph is empty
+    int targetNode() const { return target_; }    // dense index; -1 when the graph is empty
+    int currentNode() const { return current_; }  // the node expanded last; -1 before the first
+    int expansions() const { return expansions_; }
+    int waits() const { return waits_; }          // the answer comes in frame waits() + 1
+
+private:
+    struct NodeState {        // a node's working values; stale unless mark is this search's
+        std::uint32_t mark;   // 2 * stamp: open, 2 * stamp + 1: expanded
+        std::uint32_t order;  // when it entered the open set
+        float g;              // cost of the best way known from the start node
+        float h;              // straight-line distance to the target node
+        std::int32_t parent;  // the node that way comes from; -1 for the start node
+    };
+
+    void open(std::uint32_t node, float g, float h, std::int32_t parent);
+    void push(float cost, std::uint32_t order);
+    std::uint32_t popCheapest();
+    void expand(std::uint32_t node);
+
+    const RoadGraph& graph_;
+    std::vector<NodeState> states_;
+    std::vector<std::uint64_t> heap_;         // cost bits above the entering order; stale ones stay
+    std::vector<std::uint32_t> nodeByOrder_;  // entering order to node
+    std::uint32_t stamp_ = 0;
+    std::uint32_t openCount_ = 0;
+    glm::vec3 targetPosition_{0.0f};
+    glm::vec3 targetNodePosition_{0.0f};
+    int start_ = -1, target_ = -1, current_ = -1;
+    int expansions_ = 0, waits_ = 0;
+    bool found_ = false, finished_ = true;
+};
+
+}  // namespace lintas
