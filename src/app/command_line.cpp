@@ -17,7 +17,7 @@ bool parseNumber(const std::string& text, T& out) {
 
 std::string usage() {
     return "usage: lintas [--headless] [--data-dir DIR] [--scene NAME] [--frames N] [--seed N]\n"
-           "              [--dt SECONDS] [--script FILE] [--autopilot] [--version] [--help]\n"
+           "              [--dt SECONDS] [--script FILE] [--version] [--help]\n"
            "  --headless      no window and no sound device, a fixed frame time\n"
            "  --data-dir DIR  where the player's data lives (default ~/.local/share/lintas)\n"
            "  --scene NAME    the scene to start in (default Menu)\n"
@@ -25,7 +25,6 @@ std::string usage() {
            "  --seed N        seed of the engine's random numbers (default 1)\n"
            "  --dt SECONDS    headless frame time (default 1/60)\n"
            "  --script FILE   run a script console file, exit 1 when one of its checks fails\n"
-           "  --autopilot     drive the trip unattended\n"
            "  --version       print the version\n"
            "  --help          print this text\n";
 }
@@ -45,7 +44,6 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         };
         std::string v;
         if (a == "--headless") c.headless = true;
-        else if (a == "--autopilot") c.autopilot = true;
         else if (a == "--version") c.showVersion = true;
         else if (a == "--help" || a == "-h") c.showHelp = true;
         else if (a == "--data-dir") { if (!value(c.dataDir)) return r; }

@@ -1,7 +1,7 @@
 #pragma once
 // The game's command line:
 //   lintas [--headless] [--data-dir DIR] [--scene NAME] [--frames N] [--seed N] [--dt SECONDS]
-//          [--script FILE] [--autopilot] [--version] [--help]
+//          [--script FILE] [--version] [--help]
 
 #include <cstdint>
 #include <optional>
@@ -12,7 +12,6 @@ namespace lintas {
 
 struct CommandLine {
     bool headless = false;
-    bool autopilot = false;         // a driver of the game's own works the trip
     bool showVersion = false;
     bool showHelp = false;
     std::string dataDir;            // empty: $XDG_DATA_HOME/lintas or ~/.local/share/lintas

@@ -1,6 +1,8 @@
-#include "platform/log/log.h"
+#include <iostream>
 
-int main() {
-    lintas::log::info("Lintas");
-    return 0;
+#include "app/game.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return lintas::runGame(args, std::cout, std::cerr);
 }

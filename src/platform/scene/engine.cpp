@@ -518,6 +518,7 @@ void Engine::advanceLoads() {
         for (std::size_t i = 0; i < s->roots_.size(); ++i) s->roots_[i]->applyActivation(false);
         st.progress = 1;
         st.done = true;
+        log::info("Scene '" + s->name_ + "' loaded beside the others");
     }
 }
 
@@ -561,6 +562,7 @@ void Engine::replaceEverything(const std::string& sceneName, SceneLoad& load) {
     raw->loaded_ = true;
     activeScene_ = raw;
     for (std::size_t i = 0; i < raw->roots_.size(); ++i) raw->roots_[i]->applyActivation(false);
+    log::info("Scene '" + sceneName + "' loaded");
 }
 
 void Engine::commitStore() { Store::instance().commit(); }

@@ -1,0 +1,17 @@
+#pragma once
+// The game process: the data folder, the log file, the store, the engine, the start scene and the
+// loop (fixed frame time headless; the window loop once the window exists).
+
+#include <iosfwd>
+#include <vector>
+#include <string>
+
+#include "app/command_line.h"
+
+namespace lintas {
+
+// Runs the game as the command line says; returns the process exit status
+// (0 done, 1 a script check or the start scene failed, 2 a bad command line).
+int runGame(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace lintas
