@@ -19,7 +19,7 @@ build-asan: setup
 	@cmake --build build/asan -j $(JOBS)
 
 run: build
-	@scripts/run-game build/release/lintas $(RUN_ARGS)
+	@scripts/run-game build/release/src/app/lintas $(RUN_ARGS)
 
 test: build-asan
 	@cd build/asan && ctest --output-on-failure -j $(JOBS) --timeout 600
