@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 
 #include <glm/geometric.hpp>
+
 
 namespace lintas {
 
@@ -29,14 +31,14 @@ void PathSearch::start(glm::vec3 origin, glm::vec3 targetPosition) {
     found_ = false;
     finished_ = false;
     heap_.clear();
-    nodeByOrder_.clear();
+    entries_.clear();
     openCount_ = 0;
     if (start_ < 0 || target_ < 0) {
         return;
     }
 
-    if (states_.size() != static_cast<std::size_t>(graph_.nodeCount()) || stamp_ == 0x7fffffff) {
-        states_.assign(graph_.nodeCount(), NodeState{0, 0, 0.0f, 0.0f, -1});
+    if (visits_.size() != static_cast<std::size_t>(graph_.nodeCount()) || stamp_ == 0x7fffffff) {
+        visits_.assign(graph_.nodeCount(), Visit{0, 0});
         stamp_ = 0;
     }
     ++stamp_;
@@ -45,16 +47,19 @@ void PathSearch::start(glm::vec3 origin, glm::vec3 targetPosition) {
 }
 
 PathSearch::Progress PathSearch::advance(int frameLimit) {
+    // The search waits when its expansion count is a multiple of the limit: find the next one.
+    std::int64_t step = std::abs(static_cast<std::int64_t>(frameLimit));
+    std::int64_t nextWait = step == 0 ? -1 : (expansions_ / step + 1) * step;
     while (openCount_ > 0 && !found_) {
-        std::uint32_t node = popCheapest();
-        current_ = static_cast<int>(node);
+        currentOrder_ = popCheapest();
+        current_ = static_cast<int>(entries_[currentOrder_].node & ~expandedBit);
         ++expansions_;
         if (current_ == target_) {
             found_ = true;
         } else {
-            expand(node);
+            expand(currentOrder_);
         }
-        if (frameLimit != 0 && expansions_ % frameLimit == 0) {
+        if (expansions_ == nextWait) {
             ++waits_;
             return Progress::Waiting;
         }
@@ -77,8 +82,8 @@ std::vector<Waypoint> PathSearch::route() const {
     if (!found_) {
         return waypoints;
     }
-    for (std::int32_t node = current_; node >= 0; node = states_[node].parent) {
-        waypoints.push_back({graph_.position(node)});
+    for (std::int32_t e = static_cast<std::int32_t>(currentOrder_); e >= 0; e = entries_[e].parent) {
+        waypoints.push_back({graph_.position(static_cast<int>(entries_[e].node & ~expandedBit))});
     }
     std::reverse(waypoints.begin(), waypoints.end());
     waypoints.push_back({targetPosition_});
@@ -86,35 +91,36 @@ std::vector<Waypoint> PathSearch::route() const {
 }
 
 void PathSearch::open(std::uint32_t node, float g, float h, std::int32_t parent) {
-    std::uint32_t order = static_cast<std::uint32_t>(nodeByOrder_.size());
-    states_[node] = {2 * stamp_, order, g, h, parent};
-    nodeByOrder_.push_back(node);
+    std::uint32_t order = static_cast<std::uint32_t>(entries_.size());
+    visits_[node] = {2 * stamp_, order};
+    entries_.push_back({g, h, node, parent});
     ++openCount_;
     push(g + h, order);
 }
 
-void PathSearch::expand(std::uint32_t node) {
+void PathSearch::expand(std::uint32_t order) {
     const std::uint32_t openMark = 2 * stamp_, closedMark = openMark + 1;
-    const float g0 = states_[node].g;
-    for (const RoadEdge& edge : graph_.connections(node)) {
+    const float g0 = entries_[order].g;
+    const std::int32_t parent = static_cast<std::int32_t>(order);
+    for (const RoadEdge& edge : graph_.connections(current_)) {
         if (edge.disabled) {
             continue;
         }
-        NodeState& far = states_[edge.to];
+        const Visit far = visits_[edge.to];
         if (far.mark == closedMark) {
             continue;
         }
         float g = g0 + edge.length;
         if (far.mark == openMark) {
-            float cost = g + far.h;
-            if (far.g + far.h > cost) {
-                far.g = g;
-                far.parent = static_cast<std::int32_t>(node);
+            Entry& e = entries_[far.order];
+            float cost = g + e.h;
+            if (e.g + e.h > cost) {
+                e.g = g;
+                e.parent = parent;
                 push(cost, far.order);
             }
         } else {
-            open(edge.to, g, glm::distance(graph_.position(edge.to), targetNodePosition_),
-                 static_cast<std::int32_t>(node));
+            open(edge.to, g, glm::distance(graph_.position(edge.to), targetNodePosition_), parent);
         }
     }
 }
@@ -137,37 +143,44 @@ void PathSearch::push(float cost, std::uint32_t order) {
 }
 
 std::uint32_t PathSearch::popCheapest() {
-    const std::uint32_t closedMark = 2 * stamp_ + 1;
     for (;;) {
-        std::uint64_t top = heap_[0];
-        std::uint64_t last = heap_.back();
-        heap_.pop_back();
-        std::size_t size = heap_.size();
-        if (size > 0) {
-            std::size_t hole = 0;
-            for (;;) {
-                std::size_t child = 2 * hole + 1;
-                if (child >= size) {
-                    break;
-                }
-                if (child + 1 < size && heap_[child + 1] < heap_[child]) {
-                    ++child;
-                }
-                if (last <= heap_[child]) {
-                    break;
-                }
-                heap_[hole] = heap_[child];
-                hole = child;
-            }
-            heap_[hole] = last;
-        }
-        std::uint32_t node = nodeByOrder_[static_cast<std::uint32_t>(top)];
-        if (states_[node].mark != closedMark) {
-            states_[node].mark = closedMark;
+        std::uint32_t order = static_cast<std::uint32_t>(takeTop());
+        Entry& e = entries_[order];
+        if (!(e.node & expandedBit)) {
+            e.node |= expandedBit;
+            visits_[e.node & ~expandedBit].mark = 2 * stamp_ + 1;
             --openCount_;
-            return node;
+            return order;
         }
     }
+}
+
+// The hole left at the root sinks along the cheaper children to a leaf, one compare a level,
+// and the last entry is placed there and rises (usually not far).
+std::uint64_t PathSearch::takeTop() {
+    std::uint64_t top = heap_[0];
+    std::uint64_t last = heap_.back();
+    heap_.pop_back();
+    const std::size_t size = heap_.size();
+    if (size > 0) {
+        std::uint64_t* h = heap_.data();
+        std::size_t hole = 0;
+        for (std::size_t child = 1; child < size; child = 2 * hole + 1) {
+            child += (child + 1 < size && h[child + 1] < h[child]);
+            h[hole] = h[child];
+            hole = child;
+        }
+        while (hole > 0) {
+            std::size_t up = (hole - 1) / 2;
+            if (h[up] <= last) {
+                break;
+            }
+            h[hole] = h[up];
+            hole = up;
+        }
+        h[hole] = last;
+    }
+    return top;
 }
 
 }  // namespace lintas

@@ -53,28 +53,34 @@ public:
     int waits() const { return waits_; }          // the answer comes in frame waits() + 1
 
 private:
-    struct NodeState {        // a node's working values; stale unless mark is this search's
+    struct Visit {            // a node's standing in this search; none unless mark is this search's
         std::uint32_t mark;   // 2 * stamp: open, 2 * stamp + 1: expanded
-        std::uint32_t order;  // when it entered the open set
+        std::uint32_t order;  // its entry
+    };
+    struct Entry {            // a reached node's working values, in the order nodes entered the open set
         float g;              // cost of the best way known from the start node
         float h;              // straight-line distance to the target node
-        std::int32_t parent;  // the node that way comes from; -1 for the start node
+        std::uint32_t node;   // top bit set once expanded
+        std::int32_t parent;  // entry of the node that way comes from; -1 for the start node
     };
+    static constexpr std::uint32_t expandedBit = 0x80000000u;
 
     void open(std::uint32_t node, float g, float h, std::int32_t parent);
     void push(float cost, std::uint32_t order);
-    std::uint32_t popCheapest();
-    void expand(std::uint32_t node);
+    std::uint32_t popCheapest();  // entering order of the cheapest open node, which it closes
+    std::uint64_t takeTop();       // removes the heap's top
+    void expand(std::uint32_t order);
 
     const RoadGraph& graph_;
-    std::vector<NodeState> states_;
-    std::vector<std::uint64_t> heap_;         // cost bits above the entering order; stale ones stay
-    std::vector<std::uint32_t> nodeByOrder_;  // entering order to node
+    std::vector<Visit> visits_;          // by node
+    std::vector<Entry> entries_;         // by entering order
+    std::vector<std::uint64_t> heap_;    // cost bits above the entering order; stale ones stay
     std::uint32_t stamp_ = 0;
     std::uint32_t openCount_ = 0;
     glm::vec3 targetPosition_{0.0f};
     glm::vec3 targetNodePosition_{0.0f};
     int start_ = -1, target_ = -1, current_ = -1;
+    std::uint32_t currentOrder_ = 0;
     int expansions_ = 0, waits_ = 0;
     bool found_ = false, finished_ = true;
 };

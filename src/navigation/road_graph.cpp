@@ -62,7 +62,7 @@ std::vector<std::size_t> RoadGraph::build(std::span<const RoadNode> nodes,
     std::vector<std::uint32_t> fill(firstEdge_.begin(), firstEdge_.end() - 1);
     edges_.resize(directed.size());
     for (const Directed& d : directed) {
-        edges_[fill[d.from]++] = {d.to, glm::distance(positions_[d.from], positions_[d.to]), d.disabled};
+        edges_[fill[d.from]++] = {d.to, d.disabled, glm::distance(positions_[d.from], positions_[d.to])};
     }
 
     closest_ = ClosestNodeIndex(positions_);
@@ -96,7 +96,7 @@ bool RoadGraph::addConnection(int fromID, int toID, bool disabled) {
     if (int slot = edgeSlot(from, to); slot >= 0) {
         edges_[slot].disabled = disabled;
     } else {
-        insertEdge(from, {static_cast<std::uint32_t>(to), pathLength(from, to), disabled});
+        insertEdge(from, {static_cast<std::uint32_t>(to), disabled, pathLength(from, to)});
     }
     return true;
 }

@@ -31,10 +31,10 @@ struct RoadConnection {  // an authored connection between two nodes
     bool disabled = false;
 };
 
-struct RoadEdge {  // one outgoing connection of a node
-    std::uint32_t to;  // dense index of the node it leads to
-    float length;      // straight-line distance between the two nodes
-    bool disabled;     // never travelled while set
+struct RoadEdge {                // one outgoing connection of a node, 8 bytes
+    std::uint32_t to : 31;       // dense index of the node it leads to
+    std::uint32_t disabled : 1;  // never travelled while set
+    float length;                // straight-line distance between the two nodes
 };
 
 class RoadGraph {
