@@ -1,0 +1,47 @@
+#include "menu/keuangan.h"
+
+#include "menu/money_format.h"
+#include "menu/stored_keys.h"
+
+namespace lintas {
+
+std::int32_t Keuangan::currency = 0;
+
+void Keuangan::LoadCurrency() {
+    if (!keys::Currency.exists()) {
+        ClearData();
+        return;
+    }
+    currency = keys::Currency.read();
+}
+
+void Keuangan::SaveCurrency() { keys::Currency.write(currency); }
+
+void Keuangan::AddCurrency(std::int64_t amount) {
+    currency = saturateToInt32(std::int64_t{keys::Currency.read(currency)} + amount);
+    SaveCurrency();
+}
+
+void Keuangan::DeductCurrency(std::int64_t amount) {
+    currency = saturateToInt32(std::int64_t{currency} - amount);
+    SaveCurrency();
+}
+
+void Keuangan::ClearData() {
+    Store::instance().deleteAll();
+    currency = startingCurrency;
+    SaveCurrency();
+}
+
+void Keuangan::describe(Describe<Keuangan>& d) {
+    d.staticField("currency", &Keuangan::currency)
+        .staticOp("LoadCurrency", &Keuangan::LoadCurrency)
+        .staticOp("SaveCurrency", &Keuangan::SaveCurrency)
+        .staticOp("AddCurrency", +[](int amount) { AddCurrency(amount); })
+        .staticOp("DeductCurrency", +[](int amount) { DeductCurrency(amount); })
+        .staticOp("ClearData", &Keuangan::ClearData);
+}
+
+LINTAS_REGISTER_TYPE(Keuangan)
+
+}  // namespace lintas
