@@ -1,0 +1,39 @@
+#include "platform/services/analytics.h"
+
+namespace lintas {
+namespace {
+
+struct AnalyticsState {
+    bool enabled = false;
+    std::shared_ptr<AnalyticsSink> sink;
+};
+
+AnalyticsState& state() {
+    static AnalyticsState s;
+    return s;
+}
+
+void deliver(AnalyticsEvent event) {
+    AnalyticsState& s = state();
+    if (s.enabled && s.sink) s.sink->record(event);
+}
+
+}  // namespace
+
+void Analytics::logEvent(std::string_view name, std::string_view parameter, std::string_view value) {
+    deliver({std::string(name), std::string(parameter), std::string(value)});
+}
+
+void Analytics::logEvent(std::string_view name, std::string_view parameter, long long value) {
+    deliver({std::string(name), std::string(parameter), value});
+}
+
+void Analytics::setCollectionEnabled(bool on) { state().enabled = on; }
+
+bool Analytics::collectionEnabled() { return state().enabled; }
+
+void Analytics::setSink(std::shared_ptr<AnalyticsSink> sink) { state().sink = std::move(sink); }
+
+AnalyticsSink* Analytics::sink() { return state().sink.get(); }
+
+}  // namespace lintas
