@@ -1,0 +1,135 @@
+#include "platform/audio/audio_clip.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/audio/audio_system.h"
+#include "platform/log/log.h"
+
+namespace lintas {
+namespace {
+
+std::string stem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+
+SNDFILE* openForReading(const std::string& path, SF_INFO& info) {
+    info = {};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) {
+        log::warning("Cannot read the sound '" + path + "': " + sf_strerror(nullptr));
+        return nullptr;
+    }
+    if (info.channels < 1 || info.samplerate < 1) {
+        log::warning("The sound '" + path + "' has no channels or no sample rate");
+        sf_close(f);
+        return nullptr;
+    }
+    return f;
+}
+
+}  // namespace
+
+AudioClip::AudioClip(Made, std::string name, int channels, int rate, std::int64_t frames)
+    : name_(std::move(name)), channels_(channels), rate_(rate), frames_(frames) {}
+
+AudioClip::~AudioClip() {
+    if (file_) sf_close(file_);
+}
+
+std::shared_ptr<AudioClip> AudioClip::load(const std::string& path) {
+    SF_INFO info;
+    SNDFILE* f = openForReading(path, info);
+    if (!f) return nullptr;
+    auto clip = std::make_shared<AudioClip>(Made{}, stem(path), info.channels, info.samplerate, 0);
+    // Some decoders only know the length once they have read to the end: read in blocks.
+    std::vector<float> block(static_cast<std::size_t>(4096 * info.channels));
+    sf_count_t got;
+    while ((got = sf_readf_float(f, block.data(), 4096)) > 0)
+        clip->samples_.insert(clip->samples_.end(), block.begin(), block.begin() + got * info.channels);
+    sf_close(f);
+    clip->frames_ = static_cast<std::int64_t>(clip->samples_.size() / static_cast<std::size_t>(info.channels));
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::stream(const std::string& path) {
+    SF_INFO info;
+    SNDFILE* f = openForReading(path, info);
+    if (!f) return nullptr;
+    auto clip = std::make_shared<AudioClip>(Made{}, stem(path), info.channels, info.samplerate, info.frames);
+    clip->file_ = f;
+    clip->seekReadsForward_ = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, int channels, int rate, std::vector<float> samples) {
+    channels = std::max(channels, 1);
+    auto clip = std::make_shared<AudioClip>(Made{}, std::move(name), channels, std::max(rate, 1),
+                                            static_cast<std::int64_t>(samples.size() / static_cast<std::size_t>(channels)));
+    samples.resize(static_cast<std::size_t>(clip->frames_ * channels));
+    clip->samples_ = std::move(samples);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::resource(const std::string& name) {
+    return Engine::current().system<AudioSystem>().resource(name);
+}
+
+float AudioClip::length() const { return static_cast<float>(static_cast<double>(frames_) / rate_); }
+
+void AudioClip::read(std::int64_t first, std::int64_t count, float* out) const {
+    std::fill(out, out + count * channels_, 0.0f);
+    std::int64_t from = std::max<std::int64_t>(first, 0);
+    std::int64_t to = std::min(first + count, frames_);
+    if (from >= to) return;
+    float* dst = out + (from - first) * channels_;
+    if (!file_) {
+        std::copy(samples_.begin() + from * channels_, samples_.begin() + to * channels_, dst);
+        return;
+    }
+    if (fileAt_ != from) {
+        // Seeking far into an MP3 reads silence with this libsndfile: there, go back to the start
+        // when needed and read forward to the frame instead.
+        if (!seekReadsForward_) {
+            if (sf_seek(file_, from, SEEK_SET) < 0) return;
+            fileAt_ = from;
+        } else {
+            if (from < fileAt_) {
+                if (sf_seek(file_, 0, SEEK_SET) < 0) return;
+                fileAt_ = 0;
+            }
+            std::vector<float> skipped(static_cast<std::size_t>(4096 * channels_));
+            while (fileAt_ < from) {
+                sf_count_t got = sf_readf_float(file_, skipped.data(), std::min<std::int64_t>(4096, from - fileAt_));
+                if (got <= 0) return;
+                fileAt_ += got;
+            }
+        }
+    }
+    sf_count_t got = sf_readf_float(file_, dst, to - from);
+    fileAt_ += std::max<sf_count_t>(got, 0);
+}
+
+void FieldCodec<AudioClipPtr>::load(const nlohmann::json& j, AudioClipPtr& v, ContentContext&) {
+    if (j.is_null()) {
+        v = nullptr;
+        return;
+    }
+    if (!j.is_string()) detail::badValue("the name of a sound in sounds/", j);
+    v = AudioClip::resource(j.get<std::string>());
+    if (!v) throw ContentError{"no sound '" + j.get<std::string>() + "' in sounds/ (.wav, .ogg, .flac or .mp3)"};
+}
+
+bool FieldCodec<AudioClipPtr>::set(AudioClipPtr& v, const Value& x) {
+    if (x.kind() == ValueKind::None) {
+        v = nullptr;
+        return true;
+    }
+    if (x.kind() != ValueKind::String) return false;
+    AudioClipPtr found = AudioClip::resource(x.text());
+    if (!found) return false;
+    v = found;
+    return true;
+}
+
+}  // namespace lintas

@@ -1,0 +1,70 @@
+#pragma once
+// A sound: frames of one or more interleaved channels at a sample rate, decoded from a WAV, OGG,
+// FLAC or MP3 file, streamed from one, or made from samples. Clips are shared: a source, a one-shot
+// in flight and a scene field may all hold the same one, and it lives while any of them does.
+//
+// In a scene file a clip field names a sound resource, looked up as sounds/NAME.{wav,ogg,flac,mp3}
+// in the content roots and loaded once per engine: "clip": "vehicles/horn-bus".
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/reflect/describe.h"
+
+typedef struct sf_private_tag SNDFILE;
+
+namespace lintas {
+
+class AudioClip : public std::enable_shared_from_this<AudioClip> {
+    struct Made {};
+
+public:
+    // A clip decoded whole into memory; nullptr (and a warning) when the file cannot be read.
+    static std::shared_ptr<AudioClip> load(const std::string& path);
+    // A clip read from its file as it plays, for long music; only its length is read now.
+    static std::shared_ptr<AudioClip> stream(const std::string& path);
+    // A clip of interleaved samples (frames × channels values, each -1..1).
+    static std::shared_ptr<AudioClip> fromSamples(std::string name, int channels, int rate, std::vector<float> samples);
+    // The sound resource "NAME" of the current engine's content roots, loaded once; nullptr when none.
+    static std::shared_ptr<AudioClip> resource(const std::string& name);
+
+    const std::string& name() const { return name_; }
+    float length() const;                            // seconds
+    std::int64_t frames() const { return frames_; }  // samples per channel
+    int channels() const { return channels_; }
+    int rate() const { return rate_; }               // frames per second
+    bool streamed() const { return file_ != nullptr; }
+    // Copies `count` frames from `first` on into out (count × channels values); frames past the
+    // end read as silence.
+    void read(std::int64_t first, std::int64_t count, float* out) const;
+
+    AudioClip(Made, std::string name, int channels, int rate, std::int64_t frames);
+    ~AudioClip();
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+private:
+    std::string name_;
+    int channels_ = 1;
+    int rate_ = 44100;
+    std::int64_t frames_ = 0;
+    std::vector<float> samples_;       // decoded clips
+    SNDFILE* file_ = nullptr;          // streamed clips
+    mutable std::int64_t fileAt_ = 0;  // where the stream's next read starts
+    bool seekReadsForward_ = false;    // the file's seek is not to be trusted
+};
+
+using AudioClipPtr = std::shared_ptr<AudioClip>;
+
+template <>
+struct FieldCodec<AudioClipPtr> {
+    static constexpr FieldKind kind = FieldKind::Other;
+    static void load(const nlohmann::json& j, AudioClipPtr& v, ContentContext&);
+    static void copy(const AudioClipPtr& a, AudioClipPtr& b, const RefRemap&) { b = a; }
+    static Value get(const AudioClipPtr& v) { return Value(v ? v->name() : std::string("none")); }
+    static bool set(AudioClipPtr& v, const Value& x);
+};
+
+}  // namespace lintas

@@ -1,0 +1,295 @@
+// Sound clips from files, sources playing, pausing and one-shots over them, and what the mix
+// makes of it.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/log/log.h"
+#include "support/engine_fixture.h"
+
+namespace lintas {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A sine tone of `seconds` written with the given format; returns the path.
+std::string writeTone(const fs::path& path, int format, float seconds, int rate = 22050, int channels = 1,
+                      float amplitude = 0.5f) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* f = sf_open(path.string().c_str(), SFM_WRITE, &info);
+    EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
+    auto frames = static_cast<sf_count_t>(seconds * rate);
+    std::vector<float> s(static_cast<std::size_t>(frames * channels));
+    for (sf_count_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            s[static_cast<std::size_t>(i * channels + c)] = amplitude * std::sin(2 * math::kPi * 440 * i / rate);
+    sf_writef_float(f, s.data(), frames);
+    sf_close(f);
+    return path.string();
+}
+
+// A clip of constant value, so a mix can be checked by plain arithmetic.
+AudioClipPtr level(float value, float seconds, int rate = 1000) {
+    return AudioClip::fromSamples("level", 1, rate, std::vector<float>(static_cast<std::size_t>(seconds * rate), value));
+}
+
+float rms(const std::vector<float>& v) {
+    double sum = 0;
+    for (float x : v) sum += double(x) * x;
+    return v.empty() ? 0 : static_cast<float>(std::sqrt(sum / v.size()));
+}
+
+class AudioTest : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        dir = fs::temp_directory_path() / ("lintas_audio_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir / "sounds");
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        fs::remove_all(dir);
+    }
+    AudioSource* source(const std::string& name = "speaker") {
+        auto* s = object(name)->addComponent<AudioSource>();
+        return s;
+    }
+    std::vector<float> heard(int frames = 1000, int rate = 1000) {
+        std::vector<float> out(static_cast<std::size_t>(2 * frames));
+        engine->system<AudioSystem>().mix(out.data(), frames, rate);
+        return out;
+    }
+    fs::path dir;
+};
+
+TEST_F(AudioTest, ClipsLoadFromEveryFileKindWithTheirLengthChannelsAndRate) {
+    struct Case {
+        const char* file;
+        int format;
+        int channels;
+    } cases[] = {
+        {"tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1},
+        {"tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2},
+        {"tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1},
+        {"tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string path = writeTone(dir / c.file, c.format, 1.5f, 44100, c.channels);
+        AudioClipPtr clip = AudioClip::load(path);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->name(), "tone");
+        EXPECT_EQ(clip->channels(), c.channels);
+        EXPECT_EQ(clip->rate(), 44100);
+        EXPECT_NEAR(clip->length(), 1.5f, 0.06f);  // lossy coders may pad a little
+        std::vector<float> s(static_cast<std::size_t>(2000 * c.channels));
+        clip->read(20000, 2000, s.data());
+        EXPECT_NEAR(rms(s), 0.5f / std::sqrt(2.0f), 0.05f);  // the tone survived decoding
+
+        AudioClipPtr streamed = AudioClip::stream(path);
+        ASSERT_NE(streamed, nullptr);
+        EXPECT_TRUE(streamed->streamed());
+        EXPECT_NEAR(streamed->length(), clip->length(), 0.06f);
+        std::vector<float> t(s.size());
+        streamed->read(20000, 2000, t.data());
+        EXPECT_NEAR(rms(t), rms(s), 0.02f);
+        streamed->read(5000, 2000, t.data());  // and back again
+        clip->read(5000, 2000, s.data());
+        EXPECT_NEAR(rms(t), rms(s), 0.02f);
+    }
+}
+
+TEST_F(AudioTest, ReadingPastEitherEndGivesSilenceAndAMissingFileGivesNoClip) {
+    AudioClipPtr clip = level(0.25f, 1);  // 1000 frames
+    std::vector<float> s(10, 9.0f);
+    clip->read(995, 10, s.data());
+    EXPECT_EQ(s[4], 0.25f);
+    EXPECT_EQ(s[5], 0.0f);
+    clip->read(-5, 10, s.data());
+    EXPECT_EQ(s[4], 0.0f);
+    EXPECT_EQ(s[5], 0.25f);
+
+    std::size_t mark = log::capturedCount();
+    EXPECT_EQ(AudioClip::load((dir / "nothing.wav").string()), nullptr);
+    EXPECT_TRUE(log::containsSince(mark, "Cannot read the sound"));
+}
+
+TEST_F(AudioTest, ResourcesAreFoundInTheContentRootsOnceAndSceneFieldsNameThem) {
+    writeTone(dir / "sounds" / "horn.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.5f);
+    engine->addContentRoot(dir.string());
+    AudioClipPtr a = AudioClip::resource("horn");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, AudioClip::resource("horn"));
+    EXPECT_EQ(AudioClip::resource("../sounds/horn"), nullptr);  // never outside sounds/
+
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "audio_scene.json") << R"({"format": 1, "scene": "audio_scene", "objects": [
+        {"name": "Klakson", "components": [{"type": "AudioSource", "clip": "horn", "loop": true, "volume": 0.5,
+                                            "playOnAwake": false}]}]})";
+    engine->loadScene("audio_scene");
+    frames(1);
+    SceneObject* o = findObject("Klakson");
+    ASSERT_NE(o, nullptr);
+    auto* s = o->getComponent<AudioSource>();
+    EXPECT_EQ(s->clip, a);
+    EXPECT_TRUE(s->loop);
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioTest, AClipPlaysForItsLengthAndALoopedOneWrapsAround) {
+    AudioSource* s = source();
+    s->clip = level(0.5f, 1);
+    s->play();
+    EXPECT_TRUE(s->isPlaying());
+    seconds(0.5);
+    EXPECT_NEAR(s->time(), 0.5f, 0.02f);
+    seconds(0.6);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(s->time(), 0);
+
+    s->loop = true;
+    s->play();
+    seconds(1.25);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.25f, 0.02f);
+}
+
+TEST_F(AudioTest, PitchChangesHowFastAClipRunsOut) {
+    AudioSource* fast = source("fast");
+    fast->clip = level(0.5f, 1);
+    fast->pitch = 2;
+    fast->play();
+    AudioSource* backwards = source("backwards");
+    backwards->clip = fast->clip;
+    backwards->pitch = -1;
+    backwards->play();
+    EXPECT_NEAR(backwards->time(), 1.0f, 0.01f);
+    seconds(0.4);
+    EXPECT_NEAR(fast->time(), 0.8f, 0.04f);
+    EXPECT_NEAR(backwards->time(), 0.6f, 0.04f);
+    seconds(0.2);
+    EXPECT_FALSE(fast->isPlaying());
+    EXPECT_TRUE(backwards->isPlaying());
+}
+
+TEST_F(AudioTest, OneShotsOverlapEachOtherAndTheClipAndEndOnTheirOwn) {
+    AudioSource* s = source();
+    s->clip = level(0.1f, 10);
+    s->loop = true;
+    s->play();
+    AudioClipPtr horn = level(0.2f, 1);
+    s->playOneShot(horn.get(), 0.8f);
+    seconds(0.5);
+    s->playOneShot(horn.get(), 0.8f);
+    ASSERT_EQ(s->oneShots().size(), 2u);
+    EXPECT_EQ(s->clip->name(), "level");  // the clip that plays is untouched
+
+    std::vector<float> both = heard(10);
+    EXPECT_NEAR(both[0], 0.1f + 2 * 0.8f * 0.2f, 1e-4f);
+    EXPECT_NEAR(both[1], both[0], 1e-6f);  // a mono clip is heard on both sides
+
+    horn.reset();  // a one-shot keeps its clip alive while it sounds
+    seconds(0.6);
+    ASSERT_EQ(s->oneShots().size(), 1u);
+    EXPECT_NEAR(heard(10)[0], 0.1f + 0.8f * 0.2f, 1e-4f);
+    seconds(0.5);
+    EXPECT_TRUE(s->oneShots().empty());
+    EXPECT_TRUE(s->isPlaying());
+
+    AudioSource* quiet = source("quiet");
+    quiet->playOneShot(nullptr, 1);
+    EXPECT_FALSE(quiet->isPlaying());
+    quiet->playOneShot(level(0.3f, 0.2f).get(), 1);
+    EXPECT_TRUE(quiet->isPlaying());  // a one-shot alone counts as playing
+    seconds(0.3);
+    EXPECT_FALSE(quiet->isPlaying());
+}
+
+TEST_F(AudioTest, AHornIsLouderThanSilenceAndAPausedSourceIsSilent) {
+    writeTone(dir / "horn.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050, 1, 0.6f);
+    AudioSource* s = source();
+    s->clip = AudioClip::load((dir / "horn.wav").string());
+    EXPECT_EQ(rms(heard(4410, 44100)), 0);
+    s->play();
+    frames(3);
+    float loud = rms(heard(4410, 44100));
+    EXPECT_NEAR(loud, 0.6f / std::sqrt(2.0f), 0.03f);
+
+    s->pause();
+    float at = s->time();
+    EXPECT_FALSE(s->isPlaying());
+    seconds(0.5);
+    EXPECT_EQ(rms(heard(4410, 44100)), 0);
+    EXPECT_EQ(s->time(), at);
+    s->playOneShot(s->clip.get(), 1);  // held with the rest until unpaused
+    EXPECT_EQ(rms(heard(4410, 44100)), 0);
+
+    s->unPause();
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_GT(rms(heard(4410, 44100)), loud);
+    s->volume = 0.5f;
+    s->stop();
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(rms(heard(4410, 44100)), 0);
+}
+
+TEST_F(AudioTest, MixingResamplesAndFollowsVolumeMuteAndDistance) {
+    AudioSource* s = source();
+    s->clip = level(0.5f, 2, 500);  // 500 frames a second, heard at 1000
+    s->play();
+    std::vector<float> out = heard(1500);
+    EXPECT_NEAR(out[2 * 1499], 0.5f, 1e-5f);  // 1.5 s in: still sounding
+    s->volume = 0.5f;
+    EXPECT_NEAR(heard(10)[0], 0.25f, 1e-5f);
+    s->mute = true;
+    EXPECT_EQ(heard(10)[0], 0);
+    s->mute = false;
+
+    object("ears")->addComponent<AudioListener>();
+    s->spatialBlend = 1;
+    s->minDistance = 2;
+    s->transform().setPosition({8, 0, 0});
+    EXPECT_NEAR(heard(10)[0], 0.25f * 2 / 8, 1e-4f);
+    s->transform().setPosition({600, 0, 0});
+    EXPECT_EQ(heard(10)[0], 0);
+    s->spatialBlend = 0;
+    EXPECT_NEAR(heard(10)[0], 0.25f, 1e-5f);
+}
+
+TEST_F(AudioTest, ChangingTheClipDisablingOrDestroyingEndsWhatPlays) {
+    AudioSource* s = source();
+    s->clip = level(0.5f, 5);
+    s->play();
+    s->clip = level(0.3f, 5);
+    EXPECT_FALSE(s->isPlaying());
+    s->play();
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(heard(10)[0], 0.3f, 1e-5f);
+
+    s->playOnAwake = false;
+    s->setEnabled(false);
+    EXPECT_FALSE(s->isPlaying());
+    s->setEnabled(true);
+    EXPECT_FALSE(s->isPlaying());
+    s->playOnAwake = true;
+    s->object().setActive(false);
+    s->object().setActive(true);
+    EXPECT_TRUE(s->isPlaying());  // enabled again with playOnAwake: it starts over
+
+    destroy(&s->object());
+    frames(1);
+    EXPECT_TRUE(engine->system<AudioSystem>().soundingSources().empty());
+    EXPECT_EQ(heard(10)[0], 0);
+}
+
+}  // namespace
+}  // namespace lintas
