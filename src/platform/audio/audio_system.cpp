@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
+#include "platform/render/content_lookup.h"
 
 namespace lintas {
 namespace {
@@ -92,20 +92,8 @@ std::vector<AudioSource*> AudioSystem::soundingSources() const {
 
 AudioClipPtr AudioSystem::resource(const std::string& name) {
     if (auto it = resources_.find(name); it != resources_.end()) return it->second;
-    AudioClipPtr clip;
-    bool unsafe = name.empty() || name.find("..") != std::string::npos || name.front() == '/';
-    if (!unsafe) {
-        for (const std::string& root : Engine::current().contentRoots()) {
-            for (const char* ext : {".wav", ".ogg", ".flac", ".mp3"}) {
-                std::filesystem::path p = std::filesystem::path(root) / "sounds" / (name + ext);
-                if (std::filesystem::is_regular_file(p)) {
-                    clip = AudioClip::load(p.string());
-                    break;
-                }
-            }
-            if (clip) break;
-        }
-    }
+    std::string path = findContentFile("sounds", name, {".wav", ".ogg", ".flac", ".mp3"});
+    AudioClipPtr clip = path.empty() ? nullptr : AudioClip::load(path);
     if (!clip) log::warning("No sound '" + name + "' in the content's sounds/");
     resources_[name] = clip;
     return clip;

@@ -1,0 +1,15 @@
+#pragma once
+// Where the content's resources are: a resource name is a path below one folder of a content root
+// ("Livery/Livery-5" below textures/), found in the current engine's roots in their order.
+
+#include <initializer_list>
+#include <string>
+
+namespace lintas {
+
+// The first file `folder`/`name` + one of `extensions` in the content roots; "" when there is none or
+// the name reaches outside the folder.
+std::string findContentFile(const std::string& folder, const std::string& name,
+                            std::initializer_list<const char*> extensions);
+
+}  // namespace lintas

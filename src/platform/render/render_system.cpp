@@ -1,0 +1,143 @@
+#include "platform/render/render_system.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/content_lookup.h"
+#include "platform/render/light.h"
+#include "platform/render/renderer.h"
+
+namespace lintas {
+namespace {
+
+template <typename T>
+void addOnce(std::vector<Ref<T>>& list, T& item) {
+    Ref<T> r(&item);
+    if (std::find(list.begin(), list.end(), r) == list.end()) list.push_back(r);
+}
+
+template <typename T>
+void removeFrom(std::vector<Ref<T>>& list, T& item) {
+    std::erase_if(list, [&](const Ref<T>& r) { return !r || r.get() == &item; });
+}
+
+}  // namespace
+
+template <typename T>
+std::vector<T*> RenderSystem::live(const std::vector<Ref<T>>& list) {
+    std::vector<T*> out;
+    out.reserve(list.size());
+    for (const Ref<T>& r : list)
+        if (T* t = r.get(); t && t->isActiveAndEnabled()) out.push_back(t);
+    return out;
+}
+
+TexturePtr RenderSystem::texture(const std::string& path) {
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    std::string file = findContentFile("textures", path, {".png", ".jpg", ".jpeg", ".tga", ".bmp"});
+    TexturePtr t = file.empty() ? nullptr : Texture::fromFile(file);
+    if (t) t->setName(path);
+    else log::warning("No picture '" + path + "' in the content's textures/");
+    textures_[path] = t;
+    return t;
+}
+
+MaterialPtr RenderSystem::material(const std::string& name) {
+    if (auto it = materials_.find(name); it != materials_.end()) return it->second;
+    std::string file = findContentFile("materials", name, {".json"});
+    MaterialPtr m;
+    if (file.empty()) {
+        log::warning("No material '" + name + "' in the content's materials/");
+    } else {
+        try {
+            std::ifstream in(file);
+            nlohmann::json j = nlohmann::json::parse(in);
+            if (!j.is_object() || !j.contains("format") || j["format"] != 1 || !j.contains("material"))
+                throw ContentError{"a material file is {\"format\": 1, \"material\": {...}}"};
+            m = Material::fromJson(name, j["material"]);
+        } catch (const nlohmann::json::exception& e) {
+            log::error(file + ": " + e.what());
+        } catch (const ContentError& e) {
+            log::error(file + ": " + e.message);
+        }
+    }
+    materials_[name] = m;
+    return m;
+}
+
+std::vector<Camera*> RenderSystem::cameras() const {
+    std::vector<Camera*> out = live(cameras_);
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+std::vector<Renderer*> RenderSystem::renderers() const { return live(renderers_); }
+
+std::vector<Light*> RenderSystem::lights() const { return live(lights_); }
+
+Vec2 RenderSystem::screenSize() const { return Engine::current().system<InputSystem>().screenSize(); }
+
+void RenderSystem::render() {
+    // Disabled renderers leave the list here, not when they are disabled: pools switch many.
+    std::erase_if(renderers_, [](const Ref<Renderer>& r) {
+        Renderer* x = r.get();
+        if (x && x->isActiveAndEnabled()) return false;
+        if (x) x->listed_ = false;
+        return true;
+    });
+    std::vector<Renderer*> all = renderers();
+    std::vector<Bounds> bounds;
+    bounds.reserve(all.size());
+    for (Renderer* r : all) {
+        r->setVisible(false);
+        bounds.push_back(r->bounds());
+    }
+    static const std::vector<DebugLine> noLines;
+    std::vector<Renderer*> seen;
+    for (Camera* camera : cameras()) {
+        Ref<Camera> alive(camera);
+        camera->runPreCull();
+        if (!alive || !camera->isActiveAndEnabled()) continue;
+        Frustum view(camera->projectionMatrix() * camera->worldToCameraMatrix());
+        seen.clear();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (camera->drawsLayer(all[i]->object().layer()) && view.intersects(bounds[i])) {
+                all[i]->setVisible(true);
+                seen.push_back(all[i]);
+            }
+        camera->runPreRender();
+        if (backend_) backend_->drawCamera(*camera, seen, showDebugLines ? debugLines_ : noLines);
+        camera->runPostRender();
+    }
+    float dt = Engine::current().unscaledDeltaTime();
+    std::erase_if(debugLines_, [&](DebugLine& l) {
+        l.secondsLeft -= dt;
+        return l.secondsLeft <= 0;
+    });
+}
+
+void RenderSystem::addDebugLine(Vec3 from, Vec3 to, Color color, float seconds) {
+    if (showDebugLines) debugLines_.push_back({from, to, color, std::max(seconds, 0.0f)});
+}
+
+void RenderSystem::addRenderer(Renderer& r) {
+    if (r.listed_) return;
+    renderers_.push_back(Ref<Renderer>(&r));
+    r.listed_ = true;
+}
+
+void RenderSystem::addCamera(Camera& c) { addOnce(cameras_, c); }
+void RenderSystem::removeCamera(Camera& c) { removeFrom(cameras_, c); }
+void RenderSystem::addLight(Light& l) { addOnce(lights_, l); }
+void RenderSystem::removeLight(Light& l) { removeFrom(lights_, l); }
+
+void RenderSystem::endFrame() {
+    if (Engine::current().headless()) render();
+}
+
+void RenderSystem::draw() { render(); }
+
+}  // namespace lintas

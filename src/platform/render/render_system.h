@@ -1,0 +1,87 @@
+#pragma once
+// Drawing, as state: the render system keeps the enabled renderers, cameras and lights, the
+// engine's textures and materials by resource name, the debug lines of the frame, and runs one pass
+// a frame (at the end of the frame headless, at the draw step with a window):
+//
+//   for each enabled camera by depth: pre-cull hooks → which renderers it sees (their isVisible) →
+//   pre-draw hooks → the backend draws → post-draw hooks.
+//
+// Without a backend (headless) nothing is drawn, and everything else happens the same way.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/material.h"
+#include "platform/render/texture.h"
+#include "platform/scene/engine.h"
+
+namespace lintas {
+
+class Camera;
+class Light;
+class Renderer;
+
+struct DebugLine {
+    Vec3 from, to;
+    Color color;
+    float secondsLeft = 0;  // 0: this frame only
+};
+
+// Draws what a camera sees; a window build gives one.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual void drawCamera(const Camera& camera, const std::vector<Renderer*>& visible,
+                            const std::vector<DebugLine>& debugLines) = 0;
+};
+
+class RenderSystem : public EngineSystem {
+public:
+    // --- Resources, loaded once per engine ---
+    TexturePtr texture(const std::string& path);            // textures/PATH.(png|jpg|jpeg|tga|bmp)
+    MaterialPtr material(const std::string& name);          // materials/NAME.json
+
+    // --- What draws ---
+    std::vector<Camera*> cameras() const;                   // enabled ones, by depth
+    std::vector<Renderer*> renderers() const;               // enabled ones
+    std::vector<Light*> lights() const;                     // enabled ones
+    void render();                                          // one pass (see the top of this file)
+    Vec2 screenSize() const;                                // pixels, as the input system has it
+    void setBackend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
+
+    // --- Render state the hooks of a pass may change ---
+    bool invertCulling() const { return invertCulling_; }   // triangles face the other way
+    void setInvertCulling(bool on) { invertCulling_ = on; }
+
+    // --- Debug lines: kept and drawn only while showDebugLines is on ---
+    bool showDebugLines = false;
+    void addDebugLine(Vec3 from, Vec3 to, Color color = {}, float seconds = 0);
+    const std::vector<DebugLine>& debugLines() const { return debugLines_; }  // for the next pass
+
+    // Called by the components.
+    void addRenderer(Renderer& r);
+    void addCamera(Camera& c);
+    void removeCamera(Camera& c);
+    void addLight(Light& l);
+    void removeLight(Light& l);
+
+    void endFrame() override;                               // the pass, headless
+    void draw() override;                                   // the pass, with a window
+
+private:
+    template <typename T>
+    static std::vector<T*> live(const std::vector<Ref<T>>& list);
+
+    std::vector<Ref<Renderer>> renderers_;
+    std::vector<Ref<Camera>> cameras_;
+    std::vector<Ref<Light>> lights_;
+    std::unordered_map<std::string, TexturePtr> textures_;
+    std::unordered_map<std::string, MaterialPtr> materials_;
+    std::vector<DebugLine> debugLines_;
+    std::unique_ptr<RenderBackend> backend_;
+    bool invertCulling_ = false;
+};
+
+}  // namespace lintas
