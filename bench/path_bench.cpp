@@ -236,9 +236,9 @@ bool sameCost(float a, float b) { return std::abs(a - b) <= 1e-5f * std::max(1.0
 }
 
 // Seconds per run of `once` over every pair: the best of a few rounds, each long enough to time.
-double secondsPerRound(const std::function<void()>& once, double minimum = 0.15) {
+double secondsPerRound(const std::function<void()>& once, double minimum = 0.15, int rounds = 3) {
     double best = 1e30;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         int runs = 0;
         Clock::time_point t = Clock::now();
         double elapsed;
@@ -257,8 +257,11 @@ volatile float sink;
 struct Row {
     int nodes;
     double oursTime, boostTime, keptTime;  // seconds per search
-    double literalRatio;                   // literal time / ours on the literal's pairs; 0: not run
+    double literalTime;                    // seconds per search on the literal's pairs; 0: not run
+    double literalRatio;                   // literal time / ours on the literal's pairs
     double oursRate, keptRate;             // nodes expanded per microsecond
+    int gpsFrames;                         // frames ours takes across the map at 250 a frame
+    double gpsFrame, gpsRestart;           // seconds a frame: ours resumed, Boost started again
 };
 
 Row measure(int wantedNodes, int pairCount, int literalPairs, unsigned seed) {
@@ -348,19 +351,28 @@ Row measure(int wantedNodes, int pairCount, int literalPairs, unsigned seed) {
         plain.Build(streets.nodes, streets.connections);
         plain.pathfindFrameLimit = 0;
         std::vector<Pair> few(pairs.begin(), pairs.begin() + literalPairs);
-        double literalTime = secondsPerRound(
-            [&] {
-                for (const Pair& p : few) {
-                    plain.ProcessJob({p.origin, p.target, [](auto a) { sink = a ? a->back().position.x : 0; }});
-                }
-            },
-            0.0);
-        double oursOnFew = secondsPerRound([&] {
-            for (const Pair& p : few) {
-                auto r = search.find(p.origin, p.target);
-                sink = r ? r->back().position.x : 0;
-            }
-        });
+        // Rounds of the two side by side, so that both meet the machine in the same state.
+        double literalTime = 1e30, oursOnFew = 1e30;
+        for (int round = 0; round < 3; ++round) {
+            literalTime = std::min(literalTime, secondsPerRound(
+                                                    [&] {
+                                                        for (const Pair& p : few) {
+                                                            plain.ProcessJob({p.origin, p.target, [](auto a) {
+                                                                                  sink = a ? a->back().position.x : 0;
+                                                                              }});
+                                                        }
+                                                    },
+                                                    0.0, 1));
+            oursOnFew = std::min(oursOnFew, secondsPerRound(
+                                                [&] {
+                                                    for (const Pair& p : few) {
+                                                        auto r = search.find(p.origin, p.target);
+                                                        sink = r ? r->back().position.x : 0;
+                                                    }
+                                                },
+                                                0.15, 2));
+        }
+        row.literalTime = literalTime / few.size();
         row.literalRatio = literalTime / oursOnFew;
     }
 
@@ -369,8 +381,8 @@ Row measure(int wantedNodes, int pairCount, int literalPairs, unsigned seed) {
     std::printf("    ours              %10.0f searches/s  %8.1f us/search  %6.1f nodes expanded/us\n",
                 1 / row.oursTime, row.oursTime * 1e6, row.oursRate);
     if (literalPairs > 0) {
-        std::printf("    plain lists       %10.0f searches/s  (on %d of the pairs: %.0fx slower than ours)\n",
-                    1 / (row.oursTime * row.literalRatio), literalPairs, row.literalRatio);
+        std::printf("    plain lists       %10.0f searches/s  %8.1f us/search  (on %d of the pairs: %.1fx our time)\n",
+                    1 / row.literalTime, row.literalTime * 1e6, literalPairs, row.literalRatio);
     }
     std::printf("    boost astar_search%10.0f searches/s  %8.1f us/search  ours/boost time %.2f\n",
                 1 / row.boostTime, row.boostTime * 1e6, row.oursTime / row.boostTime);
@@ -401,9 +413,23 @@ Row measure(int wantedNodes, int pairCount, int literalPairs, unsigned seed) {
     double restart = secondsPerRound([&] { sink = kept.search(start, goal, to).cost; });
     std::printf("    GPS corner to corner: ours %d frames of %d expansions, %.1f us a frame (slowest %.1f us), "
                 "%.0f us in all;\n"
-                "        boost starting again each frame: %.1f us a frame (%.0fx ours a frame)\n\n",
+                "        boost starting again each frame: %.1f us a frame (%.0fx ours a frame)\n",
                 frames, limit, routeTime / frames * 1e6, slowestFrame * 1e6, routeTime * 1e6, restart * 1e6,
                 restart / (routeTime / frames));
+    if (literalPairs > 0) {
+        literal::Graphway plain;
+        plain.Build(streets.nodes, streets.connections);
+        plain.pathfindFrameLimit = 0;
+        Clock::time_point t = Clock::now();
+        plain.ProcessJob({from, to, [](auto a) { sink = a ? a->back().position.x : 0; }});
+        double whole = secondsSince(t);
+        std::printf("        the plain search across the map: %.0f us (%.0fx our whole route)\n", whole * 1e6,
+                    whole / routeTime);
+    }
+    std::printf("\n");
+    row.gpsFrames = frames;
+    row.gpsFrame = routeTime / frames;
+    row.gpsRestart = restart;
     return row;
 }
 
@@ -411,9 +437,26 @@ Row measure(int wantedNodes, int pairCount, int literalPairs, unsigned seed) {
 
 int main() {
     Clock::time_point t = Clock::now();
-    Row small = measure(2000, 2000, 200, 1);
-    Row middle = measure(20000, 400, 12, 2);
+    Row small = measure(2000, 2000, 2000, 1);
+    Row middle = measure(20000, 400, 400, 2);
     Row large = measure(200000, 80, 0, 3);
+    std::printf("%8s %10s %10s %10s %10s %10s %9s %9s %8s %8s %7s %9s %9s\n", "nodes", "ours/s", "plain/s",
+                "astar/s", "no_init/s", "plain/ours", "ours/ast", "ours/noi", "exp/us", "noi e/us", "gps fr",
+                "gps us/fr", "boost us");
+    for (const Row* r : {&small, &middle, &large}) {
+        char plain[16] = "-", ratio[16] = "-";
+        if (r->literalTime > 0) {
+            std::snprintf(plain, sizeof plain, "%.0f", 1 / r->literalTime);
+            std::snprintf(ratio, sizeof ratio, "%.1f", r->literalRatio);
+        }
+        std::printf("%8d %10.0f %10s %10.0f %10.0f %10s %9.2f %9.2f %8.1f %8.1f %7d %9.1f %9.0f\n", r->nodes,
+                    1 / r->oursTime, plain, 1 / r->boostTime, 1 / r->keptTime, ratio, r->oursTime / r->boostTime,
+                    r->oursTime / r->keptTime, r->oursRate, r->keptRate, r->gpsFrames, r->gpsFrame * 1e6,
+                    r->gpsRestart * 1e6);
+    }
+    std::printf("(plain/ours: the plain search's time over ours; ours/ast, ours/noi: our time over Boost's "
+                "astar_search and astar_search_no_init; gps: frames corner to corner at 250 expansions, our "
+                "time a frame, Boost's whole search that each frame needs)\n");
     std::printf("whole bench %.0f s\n", secondsSince(t));
     std::printf("goal: path_vs_literal_20k = %.1f (want >= 50)\n", middle.literalRatio);
     // Against the faster of Boost's two ways.
