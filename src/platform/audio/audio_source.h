@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
-#include "platform/scene/component.h"
+#include "platform/scene/scene_object.h"
 
 namespace lintas {
 

@@ -1,0 +1,16 @@
+#include "platform/ui/pointer_events.h"
+
+namespace lintas {
+
+void EventTrigger::describe(Describe<EventTrigger>& d) {
+    d.field("pointerDown", &EventTrigger::pointerDown)
+        .field("pointerUp", &EventTrigger::pointerUp)
+        .field("pointerClick", &EventTrigger::pointerClick)
+        .field("beginDrag", &EventTrigger::beginDrag)
+        .field("drag", &EventTrigger::drag)
+        .field("endDrag", &EventTrigger::endDrag);
+}
+
+LINTAS_REGISTER_TYPE(EventTrigger)
+
+}  // namespace lintas
