@@ -210,7 +210,7 @@ void expectBothOutcomes(const Tally& tally) {
 TEST(RouteSearchEquivalence, SameAnswersOnThousandsOfSmallGraphs) {
     RandomGraphs random(20240611);
     Tally tally;
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         GraphData g = i % 3 == 2 ? random.scattered(1 + random.below(30)) : random.grid(1 + random.below(8), 1 + random.below(8));
         SCOPED_TRACE("graph " + std::to_string(i));
         expectSameSearches(random, g, 4, tally);
@@ -224,7 +224,7 @@ TEST(RouteSearchEquivalence, SameAnswersOnThousandsOfSmallGraphs) {
 TEST(RouteSearchEquivalence, SameAnswersOnLargerGrids) {
     RandomGraphs random(77);
     Tally tally;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 30; ++i) {
         GraphData g = random.grid(20 + random.below(20), 20 + random.below(20));
         SCOPED_TRACE("graph " + std::to_string(i));
         expectSameSearches(random, g, 3, tally);
