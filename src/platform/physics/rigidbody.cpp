@@ -1,0 +1,207 @@
+#include "platform/physics/rigidbody.h"
+
+#include "platform/physics/physics_world.h"
+#include "platform/physics/world_records.h"
+
+namespace lintas {
+using detail::toBt;
+using detail::toVec;
+
+namespace {
+// The Bullet body, once built; it keeps its velocities while its shape is rebuilt.
+btRigidBody* live(detail::BodyRecord* r) { return r && r->body ? r->body.get() : nullptr; }
+}  // namespace
+
+Vec3 Rigidbody::velocity() const {
+    if (btRigidBody* b = live(record_)) return toVec(b->getLinearVelocity());
+    return velocity_;
+}
+
+void Rigidbody::setVelocity(Vec3 v) {
+    velocity_ = v;
+    if (btRigidBody* b = live(record_); b && bodyType == BodyType::Dynamic) {
+        b->setLinearVelocity(toBt(v));
+        if (glm::dot(v, v) > 0) b->activate(true);
+    }
+}
+
+Vec3 Rigidbody::angularVelocity() const {
+    if (btRigidBody* b = live(record_)) return toVec(b->getAngularVelocity());
+    return angularVelocity_;
+}
+
+void Rigidbody::setAngularVelocity(Vec3 w) {
+    angularVelocity_ = w;
+    if (btRigidBody* b = live(record_); b && bodyType == BodyType::Dynamic) {
+        b->setAngularVelocity(toBt(w));
+        if (glm::dot(w, w) > 0) b->activate(true);
+    }
+}
+
+float Rigidbody::speed() const { return glm::length(velocity()); }
+
+Vec3 Rigidbody::pointVelocity(Vec3 p) const {
+    if (btRigidBody* b = live(record_)) return toVec(b->getVelocityInLocalPoint(toBt(p) - b->getCenterOfMassPosition()));
+    return velocity_ + glm::cross(angularVelocity_, p - worldCenterOfMass());
+}
+
+Vec3 Rigidbody::worldCenterOfMass() const {
+    if (btRigidBody* b = live(record_)) return toVec(b->getCenterOfMassPosition());
+    return transform().transformPoint(centerOfMass);
+}
+
+void Rigidbody::teleport(Vec3 position, Quat rotation) {
+    transform().setPositionAndRotation(position, rotation);
+    velocity_ = angularVelocity_ = Vec3(0);
+    if (!record_ || !record_->body) return;
+    btRigidBody* b = record_->body.get();
+    btTransform com = detail::toBt(position, rotation) * record_->centerOfMass;
+    b->setCenterOfMassTransform(com);
+    b->setInterpolationWorldTransform(com);
+    b->setLinearVelocity(btVector3(0, 0, 0));
+    b->setAngularVelocity(btVector3(0, 0, 0));
+    b->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    b->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    b->clearForces();
+    record_->version = transform().version();
+    if (isMoving()) b->activate(true);
+    // Trigger volumes and static bodies are placed at once, for queries before the next step.
+    if (b->isInWorld()) PhysicsWorld::current().syncTransforms();
+}
+
+void Rigidbody::addForce(Vec3 force, ForceMode mode) {
+    btRigidBody* b = live(record_);
+    if (!b || bodyType != BodyType::Dynamic) return;
+    b->activate(true);
+    switch (mode) {
+        case ForceMode::Force: b->applyCentralForce(toBt(force)); break;
+        case ForceMode::Acceleration: b->applyCentralForce(toBt(force * mass)); break;
+        case ForceMode::Impulse: b->applyCentralImpulse(toBt(force)); break;
+        case ForceMode::VelocityChange: b->setLinearVelocity(b->getLinearVelocity() + toBt(force)); break;
+    }
+}
+
+void Rigidbody::addForceAtPosition(Vec3 force, Vec3 point, ForceMode mode) {
+    btRigidBody* b = live(record_);
+    if (!b || bodyType != BodyType::Dynamic) return;
+    b->activate(true);
+    btVector3 rel = toBt(point) - b->getCenterOfMassPosition();
+    switch (mode) {
+        case ForceMode::Force: b->applyForce(toBt(force), rel); break;
+        case ForceMode::Acceleration: b->applyForce(toBt(force * mass), rel); break;
+        case ForceMode::Impulse: b->applyImpulse(toBt(force), rel); break;
+        case ForceMode::VelocityChange: b->applyImpulse(toBt(force * mass), rel); break;
+    }
+}
+
+void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
+    btRigidBody* b = live(record_);
+    if (!b || bodyType != BodyType::Dynamic) return;
+    b->activate(true);
+    switch (mode) {
+        case ForceMode::Force: b->applyTorque(toBt(torque)); break;
+        case ForceMode::Acceleration: b->applyTorque(b->getInvInertiaTensorWorld().inverse() * toBt(torque)); break;
+        case ForceMode::Impulse: b->applyTorqueImpulse(toBt(torque)); break;
+        case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + toBt(torque)); break;
+    }
+}
+
+void Rigidbody::wakeUp() {
+    if (btRigidBody* b = live(record_); b && isMoving()) b->activate(true);
+}
+
+void Rigidbody::sleep() {
+    btRigidBody* b = live(record_);
+    if (!b || bodyType != BodyType::Dynamic) return;
+    b->setLinearVelocity(btVector3(0, 0, 0));
+    b->setAngularVelocity(btVector3(0, 0, 0));
+    b->setActivationState(ISLAND_SLEEPING);
+}
+
+bool Rigidbody::isSleeping() const {
+    btRigidBody* b = live(record_);
+    return b && bodyType == BodyType::Dynamic && !b->isActive();
+}
+
+void Rigidbody::setBodyType(BodyType type) {
+    if (bodyType == type) return;
+    bodyType = type;
+    refresh();
+}
+
+void Rigidbody::setMass(float kilograms) {
+    mass = kilograms;
+    refresh();
+}
+
+void Rigidbody::setFreezeRotation(bool freeze) {
+    freezeRotation = freeze;
+    if (btRigidBody* b = live(record_)) b->setAngularFactor(freeze ? 0.0f : 1.0f);
+}
+
+void Rigidbody::setUseGravity(bool use) {
+    useGravity = use;
+    refresh();
+}
+
+void Rigidbody::setCenterOfMass(Vec3 local) {
+    centerOfMass = local;
+    refresh();
+}
+
+void Rigidbody::refresh() {
+    if (record_) PhysicsWorld::current().refreshBody(*this);
+}
+
+void Rigidbody::onEnabled() { PhysicsWorld::current().addBody(*this); }
+
+void Rigidbody::onDisabled() {
+    if (auto* world = Engine::current().findSystem<PhysicsWorld>()) world->removeBody(*this);
+}
+
+void Rigidbody::describe(Describe<Rigidbody>& d) {
+    d.field("bodyType", &Rigidbody::bodyType)
+        .field("mass", &Rigidbody::mass)
+        .field("drag", &Rigidbody::drag)
+        .field("angularDrag", &Rigidbody::angularDrag)
+        .field("useGravity", &Rigidbody::useGravity)
+        .field("freezeRotation", &Rigidbody::freezeRotation)
+        .field("centerOfMass", &Rigidbody::centerOfMass)
+        .op("WakeUp", &Rigidbody::WakeUp)
+        .op("Sleep", &Rigidbody::Sleep);
+}
+
+// ---------------------------------------------------------------- BodyType in files
+
+namespace {
+const char* bodyTypeName(BodyType t) {
+    switch (t) {
+        case BodyType::Kinematic: return "kinematic";
+        case BodyType::Static: return "static";
+        default: return "dynamic";
+    }
+}
+
+bool bodyTypeFromName(const std::string& s, BodyType& out) {
+    for (BodyType t : {BodyType::Dynamic, BodyType::Kinematic, BodyType::Static})
+        if (s == bodyTypeName(t)) {
+            out = t;
+            return true;
+        }
+    return false;
+}
+}  // namespace
+
+void FieldCodec<BodyType>::load(const nlohmann::json& j, BodyType& v, ContentContext&) {
+    if (!j.is_string() || !bodyTypeFromName(j.get<std::string>(), v)) detail::badValue("\"dynamic\", \"kinematic\" or \"static\"", j);
+}
+
+Value FieldCodec<BodyType>::get(const BodyType& v) { return Value(bodyTypeName(v)); }
+
+bool FieldCodec<BodyType>::set(BodyType& v, const Value& x) {
+    return x.kind() == ValueKind::String && bodyTypeFromName(x.text(), v);
+}
+
+LINTAS_REGISTER_TYPE(Rigidbody)
+
+}  // namespace lintas

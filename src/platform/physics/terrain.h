@@ -1,0 +1,70 @@
+#pragma once
+// A terrain: a square grid of heights (fractions of its height) over a size in metres, from its
+// object's position along +x and +z, with texture-weight maps for painting it. Its TerrainCollider
+// makes it solid; sampleHeight follows exactly the triangles that collider is made of.
+//
+// Heights are indexed [z][x]; weights [z][x][layer]. Rotation and scale of the object are ignored.
+// A terrain's data lives in a binary file beside the scene (dataFile, a path under a content root):
+//   "LTRD", u32 version 1, u32 height resolution R, u32 weight resolution A, u32 layer count L,
+//   R×R u16 heights (fraction × 65535), A×A×L u8 weights (× 255), little-endian.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/reflect/describe.h"
+#include "platform/scene/component.h"
+
+namespace lintas {
+
+class Terrain : public Component {
+public:
+    // --- Settings (scene fields) ---
+    Vec3 size{1000, 100, 1000};            // metres: x width, y the height of a fraction 1, z length
+    std::string dataFile;                  // read when the terrain is created; "" keeps what code set
+    std::vector<std::string> textureLayers;  // the texture resources the weights paint with
+
+    // --- Heights ---
+    int heightmapResolution() const { return resolution_; }
+    const std::vector<float>& heights() const { return *heights_; }
+    float height(int x, int z) const;                        // the fraction at a sample; indices clamped
+    void setHeights(int resolution, std::vector<float> fractions);  // resolution² values, clamped 0..1
+    float minHeight() const { return minHeight_; }           // the lowest and highest fraction
+    float maxHeight() const { return maxHeight_; }
+
+    // --- Texture weights ---
+    int alphamapResolution() const { return alphaResolution_; }
+    int alphamapLayers() const { return alphaLayers_; }
+    float alphamap(int x, int z, int layer) const;           // 0 outside the map
+    void setAlphamaps(int resolution, int layers, const std::vector<float>& weights);
+
+    // --- Sampling ---
+    float sampleHeight(Vec3 worldPosition) const;            // metres above the object's y, at that x, z
+    Vec3 interpolatedNormal(float u, float v) const;         // u along x, v along z, each 0..1
+    float steepness(float u, float v) const;                 // degrees from level
+    Vec3 cellSize() const;                                   // metres between samples along x and z (y: 0)
+
+    // --- Files ---
+    bool loadData(const std::string& path, std::string& error);
+    bool saveData(const std::string& path, std::string& error) const;
+
+    // --- For the collider ---
+    std::shared_ptr<const std::vector<float>> heightData() const { return heights_; }
+
+    static void describe(Describe<Terrain>& d);
+    void onCreated() override;
+
+private:
+    Vec3 vertexNormal(int x, int z) const;
+    void heightsChanged();
+
+    int resolution_ = 0;
+    std::shared_ptr<std::vector<float>> heights_ = std::make_shared<std::vector<float>>();
+    float minHeight_ = 0, maxHeight_ = 0;
+    int alphaResolution_ = 0;
+    int alphaLayers_ = 0;
+    std::vector<std::uint8_t> weights_;
+};
+
+}  // namespace lintas

@@ -1,0 +1,196 @@
+#include "platform/physics/wheel_set.h"
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <cmath>
+
+#include "platform/physics/physics_world.h"
+#include "platform/physics/world_records.h"
+
+namespace lintas {
+using detail::toBt;
+using detail::toVec;
+
+namespace detail {
+
+// Bullet's raycast vehicle over the set's wheels, casting its rays through the world's queries (so
+// terrain rays walk only the cells under them).
+struct WheelSimulation : btVehicleRaycaster {
+    PhysicsWorld* world = nullptr;
+    std::uint64_t serial = 0;
+    btRaycastVehicle::btVehicleTuning tuning;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    std::vector<Ref<WheelCollider>> built;  // wheel i of the vehicle
+    QueryFilter filter;
+    bool dirty = true;
+
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        Vec3 f = toVec(from), t = toVec(to);
+        float length = glm::length(t - f);
+        RaycastHit hit;
+        if (!world->raycast(f, t - f, length, &hit, filter)) return nullptr;
+        result.m_hitPointInWorld = toBt(hit.point);
+        result.m_hitNormalInWorld = toBt(hit.normal);
+        result.m_distFraction = hit.distance / length;
+        return hit.collider;
+    }
+};
+
+}  // namespace detail
+
+WheelSet::WheelSet() : sim_(std::make_unique<detail::WheelSimulation>()) {}
+WheelSet::~WheelSet() = default;
+
+Rigidbody* WheelSet::body() const { return object().getComponentInParent<Rigidbody>(); }
+
+int WheelSet::groundedCount() const {
+    int n = 0;
+    for (const Ref<WheelCollider>& w : wheels)
+        if (w && w->isGrounded()) ++n;
+    return n;
+}
+
+float WheelSet::forwardSpeed() const {
+    Rigidbody* rb = body();
+    return rb ? glm::dot(rb->velocity(), rb->transform().forward()) : 0.0f;
+}
+
+void WheelSet::setDriver(Component* owner, WheelDriver* driver) {
+    driverOwner_ = owner;
+    driver_ = owner ? driver : nullptr;
+}
+
+void WheelSet::refresh() { sim_->dirty = true; }
+
+void WheelSet::onEnabled() {
+    sim_->world = &PhysicsWorld::current();
+    sim_->dirty = true;
+    sim_->world->addWheelSet(*this);
+}
+
+void WheelSet::onDisabled() {
+    if (auto* world = Engine::current().findSystem<PhysicsWorld>()) world->removeWheelSet(*this);
+    sim_->vehicle.reset();
+    for (const Ref<WheelCollider>& w : wheels)
+        if (w) w->grounded_ = false;
+}
+
+void WheelSet::simulate(float dt) {
+    detail::WheelSimulation& s = *sim_;
+    Rigidbody* rb = body();
+    detail::BodyRecord* record = rb ? rb->record_ : nullptr;
+    if (!record || !record->body || rb->bodyType != BodyType::Dynamic || dt <= 0) return;
+    btRigidBody* chassis = record->body.get();
+
+    if (!s.vehicle || s.dirty || s.serial != record->serial) {
+        s.dirty = false;
+        s.serial = record->serial;
+        s.vehicle = std::make_unique<btRaycastVehicle>(s.tuning, chassis, &s);
+        s.vehicle->setCoordinateSystem(0, 1, 2);
+        s.built.clear();
+        btTransform toChassis = chassis->getCenterOfMassTransform().inverse();
+        Transform& bodyFrame = rb->transform();
+        for (const Ref<WheelCollider>& w : wheels) {
+            if (!w) continue;
+            bool front = bodyFrame.inverseTransformPoint(w->transform().position()).z > 0;
+            s.vehicle->addWheel(toChassis * toBt(w->transform().position()), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                w->suspensionDistance, w->radius, s.tuning, front);
+            s.built.push_back(w);
+        }
+        s.filter = QueryFilter(sim_->world->collisionMask(rb->object().layer()), rb, false);
+        chassis->setActivationState(DISABLE_DEACTIVATION);
+    }
+
+    if (driver_ && driverOwner_) driver_->driveWheels(*this, dt);
+
+    float chassisMass = chassis->getInvMass() > 0 ? 1.0f / chassis->getInvMass() : 1.0f;
+    for (int i = 0; i < s.vehicle->getNumWheels(); ++i) {
+        WheelCollider* w = s.built[static_cast<std::size_t>(i)].get();
+        btWheelInfo& info = s.vehicle->getWheelInfo(i);
+        if (!w) {
+            info.m_engineForce = 0;
+            info.m_brake = 0;
+            continue;
+        }
+        float radius = std::max(w->radius, 0.01f);
+        info.m_wheelsRadius = radius;
+        info.m_suspensionRestLength1 = std::max(w->suspensionDistance, 0.0f);
+        info.m_maxSuspensionTravelCm = info.m_suspensionRestLength1 * 100;
+        // Bullet's suspension works per kilogram of chassis.
+        info.m_suspensionStiffness = w->suspensionSpring / chassisMass;
+        info.m_wheelsDampingCompression = w->suspensionDamper / chassisMass;
+        info.m_wheelsDampingRelaxation = w->suspensionDamper / chassisMass;
+        info.m_maxSuspensionForce = 1e9f;
+        info.m_frictionSlip = w->friction;
+        info.m_rollInfluence = w->rollInfluence;
+        info.m_steering = w->steerAngle * math::kDegToRad;
+        float brake = std::max(w->brakeTorque, 0.0f);
+        // Bullet drops a wheel's brake while it drives, so a braking wheel does not drive.
+        info.m_engineForce = brake > 0 ? 0 : w->motorTorque / radius;
+        info.m_brake = (brake / radius + w->rollingResistance * w->load_) * dt;
+    }
+
+    s.vehicle->updateVehicle(dt);
+
+    for (int i = 0; i < s.vehicle->getNumWheels(); ++i) {
+        WheelCollider* w = s.built[static_cast<std::size_t>(i)].get();
+        if (!w) continue;
+        const btWheelInfo& info = s.vehicle->getWheelInfo(i);
+        w->grounded_ = info.m_raycastInfo.m_isInContact;
+        w->compression_ = w->grounded_ ? info.m_suspensionRestLength1 - info.m_raycastInfo.m_suspensionLength : 0.0f;
+        w->load_ = w->grounded_ ? info.m_wheelsSuspensionForce : 0.0f;
+        w->contactPoint_ = toVec(info.m_raycastInfo.m_contactPointWS);
+        w->contactNormal_ = toVec(info.m_raycastInfo.m_contactNormalWS);
+        w->rotation_ = info.m_rotation;
+        w->rpm_ = info.m_deltaRotation / dt * 60.0f / (2 * math::kPi);
+    }
+}
+
+void WheelSet::onLateFrame() {
+    if (!meshes.empty()) placeMeshes();
+}
+
+void WheelSet::placeMeshes() {
+    Rigidbody* rb = body();
+    if (!rb) return;
+    Vec3 up = rb->transform().up();
+    std::size_t n = std::min(meshes.size(), wheels.size());
+    if (meshBase_.size() != n) {
+        meshBase_.assign(n, Quat(1, 0, 0, 0));
+        meshWritten_.assign(n, Quat(0, 0, 0, 0));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        SceneObject* mesh = meshes[i].get();
+        WheelCollider* w = wheels[i].get();
+        if (!mesh || !w) continue;
+        Transform& t = mesh->transform();
+        // Another component (camber) set the mesh's rotation: that is the pose to steer and spin.
+        if (t.localRotation() != meshWritten_[i]) meshBase_[i] = t.localRotation();
+        float hang = std::max(w->suspensionDistance - w->compression(), 0.0f);
+        t.setPosition(w->transform().position() - up * hang);
+        Quat steer = math::angleAxis(w->steerAngle, math::kUp);
+        Quat spin = glm::angleAxis(w->rotation(), math::kRight);
+        t.setLocalRotation(steer * meshBase_[i] * spin);
+        meshWritten_[i] = t.localRotation();
+    }
+}
+
+void WheelSet::describe(Describe<WheelSet>& d) { d.field("wheels", &WheelSet::wheels).field("meshes", &WheelSet::meshes); }
+
+void WheelCollider::describe(Describe<WheelCollider>& d) {
+    d.field("radius", &WheelCollider::radius)
+        .field("suspensionDistance", &WheelCollider::suspensionDistance)
+        .field("suspensionSpring", &WheelCollider::suspensionSpring)
+        .field("suspensionDamper", &WheelCollider::suspensionDamper)
+        .field("friction", &WheelCollider::friction)
+        .field("rollInfluence", &WheelCollider::rollInfluence)
+        .field("rollingResistance", &WheelCollider::rollingResistance)
+        .field("steerAngle", &WheelCollider::steerAngle)
+        .field("motorTorque", &WheelCollider::motorTorque)
+        .field("brakeTorque", &WheelCollider::brakeTorque);
+}
+
+LINTAS_REGISTER_TYPE(WheelSet)
+LINTAS_REGISTER_TYPE(WheelCollider)
+
+}  // namespace lintas

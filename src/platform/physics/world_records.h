@@ -1,0 +1,72 @@
+#pragma once
+// What the physics world keeps for each collider and body on the Bullet side. Only the physics
+// folder's own sources include this.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/scene_object.h"
+
+namespace lintas::detail {
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform toBt(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
+inline btTransform poseOf(const Transform& t) { return toBt(t.position(), t.rotation()); }
+
+struct BodyRecord;
+struct ColliderRecord;
+
+// What every collision object of ours points at (its user pointer).
+struct Entry {
+    ColliderRecord* collider = nullptr;  // a collider's own object; nullptr for a body's compound
+    BodyRecord* body = nullptr;          // the body it belongs to, if any
+    SceneObject* layerObject = nullptr;  // whose layer it is on
+    bool trigger = false;
+    bool moving = false;   // part of a dynamic or kinematic body
+    bool dynamic = false;  // a dynamic body's compound
+    bool terrain = false;
+};
+
+inline Entry* entryOf(const btCollisionObject* o) { return o ? static_cast<Entry*>(o->getUserPointer()) : nullptr; }
+
+struct ColliderRecord {
+    Collider* collider = nullptr;  // nullptr once the collider left; freed at the next flush
+    BodyRecord* owner = nullptr;   // the body it belongs to
+    ShapeBuild build;
+    std::unique_ptr<btCollisionObject> object;  // its own object: static, terrain or trigger
+    Entry entry;
+    int child = -1;            // its index in the owner's compound
+    bool pending = true;       // waiting to be built
+    std::uint64_t version = 0; // of its object's transform when placed
+    Vec3 scale{1, 1, 1};
+    std::size_t slot = 0;      // in the world's record list
+    std::size_t listSlot = 0;  // in the static list or its owner's trigger list
+};
+
+struct BodyRecord {
+    Rigidbody* rb = nullptr;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    std::vector<ColliderRecord*> solids;    // compound child i is solids[i]
+    std::vector<ColliderRecord*> triggers;  // own objects that follow the body
+    Entry entry;
+    btTransform centerOfMass = btTransform::getIdentity();  // in the object's frame
+    std::uint64_t version = 0;  // of its object's transform when physics last read or wrote it
+    std::uint64_t serial = 0;   // never reused, so a wheel set can tell a rebuilt body apart
+    bool dirty = true;
+    bool childSolids = false;   // some solid sits on another object than the body's
+    std::size_t slot = 0;
+
+    btTransform objectFrameOf(const btTransform& comFrame) const { return comFrame * centerOfMass.inverse(); }
+};
+
+}  // namespace lintas::detail
