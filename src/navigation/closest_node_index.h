@@ -19,7 +19,6 @@ public:
 
     int closest(glm::vec3 position) const;        // nearest node's index; -1 when there are none
     int closestByWalk(glm::vec3 position) const;  // the same answer by visiting every node
-    int size() const { return static_cast<int>(positions_.size()); }
 
 private:
     // A square grid over x and z; height only adds to a distance, so the grid's bounds stay

@@ -23,17 +23,16 @@ PathSearch::PathSearch(const RoadGraph& graph) : graph_(graph) {}
 
 void PathSearch::start(glm::vec3 origin, glm::vec3 targetPosition) {
     targetPosition_ = targetPosition;
-    start_ = graph_.closestNode(origin);
+    const int startNode = graph_.closestNode(origin);
     target_ = graph_.closestNode(targetPosition);
     current_ = -1;
     expansions_ = 0;
     waits_ = 0;
     found_ = false;
-    finished_ = false;
     heap_.clear();
     entries_.clear();
     openCount_ = 0;
-    if (start_ < 0 || target_ < 0) {
+    if (startNode < 0 || target_ < 0) {
         return;
     }
 
@@ -43,7 +42,7 @@ void PathSearch::start(glm::vec3 origin, glm::vec3 targetPosition) {
     }
     ++stamp_;
     targetNodePosition_ = graph_.position(target_);
-    open(static_cast<std::uint32_t>(start_), 0.0f, 0.0f, -1);
+    open(static_cast<std::uint32_t>(startNode), 0.0f, 0.0f, -1);
 }
 
 PathSearch::Progress PathSearch::advance(int frameLimit) {
@@ -64,7 +63,6 @@ PathSearch::Progress PathSearch::advance(int frameLimit) {
             return Progress::Waiting;
         }
     }
-    finished_ = true;
     return Progress::Finished;
 }
 

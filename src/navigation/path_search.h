@@ -40,14 +40,11 @@ public:
     // The whole search in one go: the route, or none when there is no path.
     std::optional<std::vector<Waypoint>> find(glm::vec3 origin, glm::vec3 targetPosition);
 
-    bool finished() const { return finished_; }   // also before the first start
     bool found() const { return found_; }
     // The answer once found: the start node, the nodes along the way, the target node, then the
     // target position itself. Empty when no path was found.
     std::vector<Waypoint> route() const;
 
-    int startNode() const { return start_; }      // dense index; -1 when the graph is empty
-    int targetNode() const { return target_; }    // dense index; -1 when the graph is empty
     int currentNode() const { return current_; }  // the node expanded last; -1 before the first
     int expansions() const { return expansions_; }
     int waits() const { return waits_; }          // the answer comes in frame waits() + 1
@@ -79,10 +76,10 @@ private:
     std::uint32_t openCount_ = 0;
     glm::vec3 targetPosition_{0.0f};
     glm::vec3 targetNodePosition_{0.0f};
-    int start_ = -1, target_ = -1, current_ = -1;
+    int target_ = -1, current_ = -1;
     std::uint32_t currentOrder_ = 0;
     int expansions_ = 0, waits_ = 0;
-    bool found_ = false, finished_ = true;
+    bool found_ = false;
 };
 
 }  // namespace lintas
