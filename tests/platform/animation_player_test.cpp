@@ -76,7 +76,7 @@ TEST_F(AnimatorTest, AStateThatEndsGoesToTheStateItNamesOrHoldsItsLastPose) {
     EXPECT_EQ(a->currentState(), "sit");
     EXPECT_NEAR(height(), 0.5f, 1e-4f);
     seconds(0.7);  // 0.2 s past the end of "sit"
-    EXPECT_EQ(a->currentState(), "idle");
+    EXPECT_TRUE(a->isInState("idle"));
     EXPECT_NEAR(a->normalizedTime(), 0.2f / 2, 1e-4f);
     EXPECT_NEAR(height(), 0, 1e-6f);
 

@@ -146,6 +146,8 @@ TEST_F(UiTest, TheColourPickerSendsEachNewColourAndPicksFromItsSquare) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_NEAR(sent[1].r, 0.5f, 1e-4f);
     EXPECT_NEAR(sent[1].b, 1, 1e-4f);
+    EXPECT_NEAR(picker->saturation(), 0.5f, 1e-6f);
+    EXPECT_NEAR(picker->brightness(), 1, 1e-6f);
     picker->setHue(0);
     EXPECT_NEAR(picker->color().r, 1, 1e-4f);
     EXPECT_NEAR(picker->color().b, 0.5f, 1e-4f);

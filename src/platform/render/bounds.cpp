@@ -32,10 +32,4 @@ bool Frustum::intersects(const Bounds& b) const {
     return true;
 }
 
-bool Frustum::contains(Vec3 point) const {
-    for (const Vec4& p : planes_)
-        if (glm::dot(Vec3(p), point) + p.w < 0) return false;
-    return true;
-}
-
 }  // namespace lintas

@@ -25,7 +25,6 @@ class Frustum {
 public:
     explicit Frustum(const Mat4& viewProjection);  // projection × world-to-view, clip space -w..w
     bool intersects(const Bounds& b) const;        // false only when the box is wholly outside a plane
-    bool contains(Vec3 point) const;
 
 private:
     std::array<Vec4, 6> planes_;

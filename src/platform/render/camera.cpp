@@ -59,8 +59,6 @@ float Camera::aspect() const {
     return size.x > 0 && size.y > 0 ? size.x / size.y : 1.0f;
 }
 
-bool Camera::sees(const Bounds& b) const { return Frustum(projectionMatrix() * worldToCameraMatrix()).intersects(b); }
-
 bool Camera::drawsLayer(int layer) const {
     return layer >= 0 && layer < 32 && ((static_cast<std::uint32_t>(cullingMask) >> layer) & 1u);
 }

@@ -32,7 +32,6 @@ public:
     void setProjectionMatrix(const Mat4& m);                 // kept until reset
     void resetProjectionMatrix();
     float aspect() const;                                    // width / height of what it draws into
-    bool sees(const Bounds& worldBounds) const;              // the box meets its view volume
     bool drawsLayer(int layer) const;                        // layer is in cullingMask
     Vec3 worldToScreenPoint(Vec3 world) const;               // pixels from the bottom left, z: metres ahead
 

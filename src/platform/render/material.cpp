@@ -78,11 +78,6 @@ MaterialPtr Material::copy() const {
     return m;
 }
 
-void Material::setShader(std::string shader) {
-    shader_ = std::move(shader);
-    ++version_;
-}
-
 TexturePtr Material::texture(std::string_view p) const { return lookup(textures_, p, nullptr); }
 Color Material::color(std::string_view p) const { return lookup(colors_, p, Color{0, 0, 0, 0}); }
 Vec4 Material::vector(std::string_view p) const { return lookup(vectors_, p, Vec4(0)); }

@@ -35,7 +35,6 @@ public:
 
     const std::string& name() const { return name_; }
     const std::string& shader() const { return shader_; }      // a shader's identity is its name
-    void setShader(std::string shader);
 
     // Named properties; reading one that is not set gives none, transparent black, zero or 0.
     TexturePtr texture(std::string_view property) const;

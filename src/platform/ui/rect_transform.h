@@ -14,9 +14,6 @@ namespace lintas {
 
 struct ScreenRect {
     Vec2 min{0, 0}, max{0, 0};
-    bool contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y; }
-    Vec2 size() const { return max - min; }
-    Vec2 center() const { return (min + max) * 0.5f; }
 };
 
 class RectTransform : public Component {

@@ -21,7 +21,6 @@ public:
 
     // From the UI system, for pointers over it.
     virtual void pointerDown(PointerEventData&) {}
-    virtual void pointerUp(PointerEventData&) {}
     virtual void click(PointerEventData&) {}
     virtual bool takesDrag() const { return false; }
     virtual void drag(PointerEventData&) {}

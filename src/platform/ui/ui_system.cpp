@@ -102,7 +102,6 @@ void UiSystem::pointerUp(int id, Vec2 position) {
     PointerEventData e = event(id, p, delta);
     if (SceneObject* pressed = p.pressed.get()) {
         if (EventTrigger* t = triggerOn(*pressed)) t->pointerUp.invoke(e);
-        if (Selectable* s = selectableOn(*pressed); s && s->isInteractable()) s->pointerUp(e);
         Graphic* hit = raycast(position);
         if (hit && hit->object().isChildOf(*pressed)) {
             if (EventTrigger* t = triggerOn(*pressed)) t->pointerClick.invoke(e);
