@@ -53,6 +53,7 @@ public:
     // --- The step ---
     void physicsStep(float dt) override;
     void syncTransforms();  // objects moved by code since the last step take their place now
+    void flush();           // builds what joined or changed since (queries and steps do it first)
 
     // --- Queries (physics.h has the game's form of them) ---
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, const QueryFilter& filter);
@@ -79,8 +80,6 @@ private:
     void refreshBody(Rigidbody& rb);
     void addWheelSet(WheelSet& w);
     void removeWheelSet(WheelSet& w);
-    void flush();  // builds what joined or changed since the last flush
-
     std::unique_ptr<Impl> impl_;
 };
 

@@ -12,6 +12,12 @@ namespace {
 btRigidBody* live(detail::BodyRecord* r) { return r && r->body ? r->body.get() : nullptr; }
 }  // namespace
 
+// The Bullet body for a change made now: a body that joined since the last flush is built first.
+btRigidBody* Rigidbody::built() {
+    if (record_ && (!record_->body || record_->dirty)) PhysicsWorld::current().flush();
+    return live(record_);
+}
+
 Vec3 Rigidbody::velocity() const {
     if (btRigidBody* b = live(record_)) return toVec(b->getLinearVelocity());
     return velocity_;
@@ -19,7 +25,7 @@ Vec3 Rigidbody::velocity() const {
 
 void Rigidbody::setVelocity(Vec3 v) {
     velocity_ = v;
-    if (btRigidBody* b = live(record_); b && bodyType == BodyType::Dynamic) {
+    if (btRigidBody* b = built(); b && bodyType == BodyType::Dynamic) {
         b->setLinearVelocity(toBt(v));
         if (glm::dot(v, v) > 0) b->activate(true);
     }
@@ -32,7 +38,7 @@ Vec3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
     angularVelocity_ = w;
-    if (btRigidBody* b = live(record_); b && bodyType == BodyType::Dynamic) {
+    if (btRigidBody* b = built(); b && bodyType == BodyType::Dynamic) {
         b->setAngularVelocity(toBt(w));
         if (glm::dot(w, w) > 0) b->activate(true);
     }
@@ -53,24 +59,19 @@ Vec3 Rigidbody::worldCenterOfMass() const {
 void Rigidbody::teleport(Vec3 position, Quat rotation) {
     transform().setPositionAndRotation(position, rotation);
     velocity_ = angularVelocity_ = Vec3(0);
-    if (!record_ || !record_->body) return;
-    btRigidBody* b = record_->body.get();
-    btTransform com = detail::toBt(position, rotation) * record_->centerOfMass;
-    b->setCenterOfMassTransform(com);
-    b->setInterpolationWorldTransform(com);
+    btRigidBody* b = built();
+    if (!b) return;
     b->setLinearVelocity(btVector3(0, 0, 0));
     b->setAngularVelocity(btVector3(0, 0, 0));
     b->setInterpolationLinearVelocity(btVector3(0, 0, 0));
     b->setInterpolationAngularVelocity(btVector3(0, 0, 0));
     b->clearForces();
-    record_->version = transform().version();
-    if (isMoving()) b->activate(true);
-    // Trigger volumes and static bodies are placed at once, for queries before the next step.
-    if (b->isInWorld()) PhysicsWorld::current().syncTransforms();
+    // The new pose reaches the world now, for queries before the next step.
+    PhysicsWorld::current().syncTransforms();
 }
 
 void Rigidbody::addForce(Vec3 force, ForceMode mode) {
-    btRigidBody* b = live(record_);
+    btRigidBody* b = built();
     if (!b || bodyType != BodyType::Dynamic) return;
     b->activate(true);
     switch (mode) {
@@ -82,7 +83,7 @@ void Rigidbody::addForce(Vec3 force, ForceMode mode) {
 }
 
 void Rigidbody::addForceAtPosition(Vec3 force, Vec3 point, ForceMode mode) {
-    btRigidBody* b = live(record_);
+    btRigidBody* b = built();
     if (!b || bodyType != BodyType::Dynamic) return;
     b->activate(true);
     btVector3 rel = toBt(point) - b->getCenterOfMassPosition();
@@ -95,7 +96,7 @@ void Rigidbody::addForceAtPosition(Vec3 force, Vec3 point, ForceMode mode) {
 }
 
 void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
-    btRigidBody* b = live(record_);
+    btRigidBody* b = built();
     if (!b || bodyType != BodyType::Dynamic) return;
     b->activate(true);
     switch (mode) {
@@ -107,11 +108,11 @@ void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
 }
 
 void Rigidbody::wakeUp() {
-    if (btRigidBody* b = live(record_); b && isMoving()) b->activate(true);
+    if (btRigidBody* b = built(); b && isMoving()) b->activate(true);
 }
 
 void Rigidbody::sleep() {
-    btRigidBody* b = live(record_);
+    btRigidBody* b = built();
     if (!b || bodyType != BodyType::Dynamic) return;
     b->setLinearVelocity(btVector3(0, 0, 0));
     b->setAngularVelocity(btVector3(0, 0, 0));

@@ -12,6 +12,8 @@
 #include "platform/reflect/describe.h"
 #include "platform/scene/component.h"
 
+class btRigidBody;
+
 namespace lintas {
 
 namespace detail {
@@ -75,6 +77,7 @@ private:
     friend class PhysicsWorld;
     friend class WheelSet;
     void refresh();
+    btRigidBody* built();
     detail::BodyRecord* record_ = nullptr;
     Vec3 velocity_{0, 0, 0};         // while not in the world
     Vec3 angularVelocity_{0, 0, 0};

@@ -1,0 +1,189 @@
+// Ray, sphere and line casts, sphere checks and overlaps: what they see through layer masks,
+// trigger volumes, one body left out, and when they see colliders that were just made or moved.
+#include <gtest/gtest.h>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "support/engine_fixture.h"
+
+namespace lintas {
+namespace {
+
+class PhysicsQueryTest : public testing::EngineTest {
+protected:
+    SceneObject* box(const std::string& name, Vec3 at, int layer = 0, bool trigger = false, Vec3 size = {2, 2, 2}) {
+        SceneObject* o = object(name);
+        o->transform().setPosition(at);
+        o->setLayer(layer);
+        auto* b = o->addComponent<BoxCollider>();
+        b->size = size;
+        b->isTrigger = trigger;
+        return o;
+    }
+    static std::string hitName(bool hit, const RaycastHit& h) { return hit ? h.object()->name() : "nothing"; }
+};
+
+TEST_F(PhysicsQueryTest, ARayReportsTheNearestColliderWithItsPointNormalAndTag) {
+    SceneObject* near = box("Near", {0, 0, 10});
+    near->setTag("Car");
+    box("Far", {0, 0, 20});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 2}, hit, 50));  // direction need not be unit length
+    EXPECT_EQ(hit.object(), near);
+    EXPECT_EQ(hit.tag(), "Car");
+    EXPECT_NEAR(hit.distance, 9, 1e-3);
+    EXPECT_NEAR(hit.point.z, 9, 1e-3);
+    EXPECT_NEAR(hit.normal.z, -1, 1e-3);
+    EXPECT_EQ(hit.collider, near->getComponent<BoxCollider>());
+    EXPECT_EQ(hit.rigidbody, nullptr);
+
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 8.9f));
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, -1}, hit, 50));
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 0}, hit, 50));
+    EXPECT_EQ(RaycastHit{}.tag(), "");
+}
+
+TEST_F(PhysicsQueryTest, LayerMasksAndTriggersDecideWhatARaySees) {
+    box("Traffic car", {0, 0, 5}, Layers::kTraffic);
+    box("Red signal", {0, 0, 10}, 0, true);
+    box("Hidden", {0, 0, 15}, Layers::kIgnoreRaycast);
+    box("Wall", {0, 0, 20});
+    struct Case {
+        QueryFilter filter;
+        std::string expect;
+    };
+    const std::uint32_t traffic = Layers::bit(Layers::kTraffic);
+    const Case cases[] = {
+        {QueryFilter(), "Traffic car"},
+        {QueryFilter(traffic), "Traffic car"},
+        {QueryFilter(~traffic), "Red signal"},
+        {QueryFilter(~traffic, nullptr, false), "Hidden"},  // trigger volumes left out
+        {QueryFilter(Layers::kDefaultRaycastLayers & ~traffic, nullptr, false), "Wall"},
+        {QueryFilter(Layers::bit(Layers::kIgnoreRaycast)), "Hidden"},
+        {QueryFilter(Layers::mask({"Ignore Raycast", "Traffic"})), "Traffic car"},
+        {QueryFilter(0), "nothing"},
+        {QueryFilter(Layers::mask({"no such layer"})), "nothing"},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        bool any = Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 100, c.filter);
+        EXPECT_EQ(hitName(any, hit), c.expect) << "mask " << std::hex << c.filter.layerMask;
+    }
+    // The default mask passes over layer 2.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 0, 12}, {0, 0, 1}, hit, 100, QueryFilter(Layers::kDefaultRaycastLayers, nullptr, false)));
+    EXPECT_EQ(hit.object()->name(), "Wall");
+}
+
+TEST_F(PhysicsQueryTest, CastsCanLeaveOutOneBodysOwnColliders) {
+    SceneObject* bus = object("Bus");
+    auto* body = bus->addComponent<Rigidbody>();
+    body->bodyType = BodyType::Kinematic;
+    bus->addComponent<BoxCollider>()->size = {2, 2, 10};
+    SceneObject* mirror = object("Mirror", bus);
+    mirror->transform().setLocalPosition({0, 0, 6});
+    mirror->addComponent<SphereCollider>();
+    SceneObject* sensor = object("Sensor", bus);
+    sensor->addComponent<BoxCollider>()->isTrigger = true;
+    box("Wall", {0, 0, 30});
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+    EXPECT_EQ(hit.rigidbody, body);
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 100, QueryFilter(Layers::kAll, body)));
+    EXPECT_EQ(hit.object()->name(), "Wall");
+    ASSERT_TRUE(Physics::sphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 100, QueryFilter(Layers::kAll, body)));
+    EXPECT_EQ(hit.object()->name(), "Wall");
+    EXPECT_NEAR(hit.distance, 28.5f, 0.05f);
+    EXPECT_TRUE(Physics::checkSphere({0, 0, 6}, 0.2f));
+    EXPECT_FALSE(Physics::checkSphere({0, 0, 6}, 0.2f, QueryFilter(Layers::kAll, body)));
+}
+
+TEST_F(PhysicsQueryTest, EachColliderOfABodyIsSeenOnItsOwnLayer) {
+    SceneObject* truck = object("Truck");
+    truck->addComponent<Rigidbody>();
+    truck->addComponent<BoxCollider>()->size = {2, 2, 2};
+    SceneObject* trailer = object("Trailer", truck);
+    trailer->setLayer(Layers::kTraffic);
+    trailer->transform().setLocalPosition({0, 0, 10});
+    trailer->addComponent<BoxCollider>()->size = {2, 2, 2};
+    truck->transform().setPosition({0, 0, 10});
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 100, Layers::bit(Layers::kTraffic)));
+    EXPECT_EQ(hit.object(), trailer);
+    EXPECT_NEAR(hit.distance, 19, 1e-3);
+    EXPECT_EQ(hit.rigidbody, truck->getComponent<Rigidbody>());
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 100, Layers::bit(0)));
+    EXPECT_EQ(hit.object(), truck);
+}
+
+TEST_F(PhysicsQueryTest, ASphereCastMeetsWhatARayWouldMiss) {
+    box("Post", {1.2f, 0, 10}, 0, false, {1, 1, 1});  // 0.7 beside the ray's line
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 50));
+    ASSERT_TRUE(Physics::sphereCast({0, 0, 0}, 1, {0, 0, 1}, hit, 50));
+    EXPECT_EQ(hit.object()->name(), "Post");
+    EXPECT_GT(hit.distance, 8.5f);
+    EXPECT_LT(hit.distance, 9.5f);
+    EXPECT_FALSE(Physics::sphereCast({0, 0, 0}, 0.6f, {0, 0, 1}, hit, 50));
+    EXPECT_FALSE(Physics::sphereCast({0, 0, 0}, 1, {0, 0, 1}, hit, 8));
+}
+
+TEST_F(PhysicsQueryTest, ALineCastSeesOnlyWhatLiesBetweenItsEnds) {
+    box("Gate", {0, 0, 10});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::linecast({0, 0, 0}, {0, 0, 12}, hit));
+    EXPECT_NEAR(hit.point.z, 9, 1e-3);
+    EXPECT_FALSE(Physics::linecast({0, 0, 0}, {0, 0, 8.5f}));
+    EXPECT_FALSE(Physics::linecast({0, 0, 0}, {0, 0, 12}, Layers::bit(Layers::kTraffic)));
+}
+
+TEST_F(PhysicsQueryTest, SphereChecksAndOverlapsListEachColliderOnce) {
+    box("Lane car", {0, 0, 0}, Layers::kTraffic);
+    box("Stop", {0, 0, 1}, 0, true);
+    SceneObject* twoShapes = object("Two shapes");
+    twoShapes->transform().setPosition({2, 0, 0});
+    twoShapes->addComponent<BoxCollider>();
+    twoShapes->addComponent<SphereCollider>();
+    box("Far", {50, 0, 0});
+
+    std::vector<Collider*> all = Physics::overlapSphere({0, 0, 0}, 2);
+    EXPECT_EQ(all.size(), 4u);
+    std::vector<Collider*> traffic = Physics::overlapSphere({0, 0, 0}, 2, Layers::bit(Layers::kTraffic));
+    ASSERT_EQ(traffic.size(), 1u);
+    EXPECT_EQ(traffic[0]->object().name(), "Lane car");
+    EXPECT_EQ(Physics::overlapSphere({0, 0, 1}, 0.5f, QueryFilter(Layers::kAll, nullptr, false)).size(), 1u);
+    EXPECT_TRUE(Physics::checkSphere({0, 0, 0}, 3, Layers::bit(Layers::kTraffic)));
+    EXPECT_FALSE(Physics::checkSphere({20, 0, 0}, 3));
+    EXPECT_FALSE(Physics::checkSphere({0, 0, 0}, 0));
+}
+
+TEST_F(PhysicsQueryTest, NewCollidersAreSeenAtOnceMovedOnesAfterTheNextStep) {
+    RaycastHit hit;
+    SceneObject* car = box("Car", {0, 0, 10});
+    EXPECT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 50));
+
+    car->transform().setPosition({0, 0, 30});
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 50));
+    EXPECT_NEAR(hit.distance, 9, 1e-3);  // still where the world last had it
+    Physics::syncTransforms();
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 50));
+    EXPECT_NEAR(hit.distance, 29, 1e-3);
+
+    car->transform().setPosition({0, 0, 40});
+    dt = 0.02;
+    frames(1);
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 50));
+    EXPECT_NEAR(hit.distance, 39, 1e-3);
+
+    car->setActive(false);
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 50));
+    car->setActive(true);
+    EXPECT_TRUE(Physics::checkSphere({0, 0, 40}, 0.5f));
+}
+
+}  // namespace
+}  // namespace lintas
