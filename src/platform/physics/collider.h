@@ -31,8 +31,8 @@ struct WorldBox {
 
 // A shape built for the physics world, with whatever it needs kept alive beside it.
 struct ShapeBuild {
+    std::shared_ptr<const void> keep;  // declared first: outlives the shape that points into it
     std::unique_ptr<btCollisionShape> shape;
-    std::shared_ptr<const void> keep;
     Vec3 offset{0, 0, 0};  // the shape's centre in the object's frame, already scaled
     ShapeBuild();
     ShapeBuild(ShapeBuild&&) noexcept;

@@ -243,10 +243,10 @@ struct PhysicsWorld::Impl {
         const Transform& t = c.transform();
         Vec3 scale = glm::abs(t.lossyScale());
         if (r->build.shape) retiredShapes.push_back(std::move(r->build));
+        r->owner = findOwner(c);  // first: a shape may depend on whether it joins a body
         r->build = c.makeShape(scale);
         r->scale = t.lossyScale();
         r->version = t.version();
-        r->owner = findOwner(c);
         if (!r->build.shape) return;  // nothing to build yet (a terrain without heights); refresh() retries
         if (!c.isTrigger && !c.isTerrain() && r->owner) {
             r->owner->solids.push_back(r);
