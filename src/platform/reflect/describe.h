@@ -73,28 +73,14 @@ struct FieldCodec<bool> {
     }
 };
 
+// Whole numbers and enumerations (written as their numbers).
 template <typename T>
-struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+struct FieldCodec<T, std::enable_if_t<(std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>>> {
     static constexpr FieldKind kind = FieldKind::Int;
     static void load(const nlohmann::json& j, T& v, ContentContext&) {
         if (!j.is_number_integer()) detail::badValue("a whole number", j);
-        v = j.get<T>();
-    }
-    static void copy(const T& a, T& b, const RefRemap&) { b = a; }
-    static Value get(const T& v) { return Value(static_cast<int>(v)); }
-    static bool set(T& v, const Value& x) {
-        if (x.kind() != ValueKind::Int) return false;
-        v = static_cast<T>(std::get<int>(x.data));
-        return true;
-    }
-};
-
-template <typename T>
-struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
-    static constexpr FieldKind kind = FieldKind::Int;
-    static void load(const nlohmann::json& j, T& v, ContentContext&) {
-        if (!j.is_number_integer()) detail::badValue("a whole number", j);
-        v = static_cast<T>(j.get<int>());
+        if constexpr (std::is_enum_v<T>) v = static_cast<T>(j.get<int>());
+        else v = j.get<T>();
     }
     static void copy(const T& a, T& b, const RefRemap&) { b = a; }
     static Value get(const T& v) { return Value(static_cast<int>(v)); }
