@@ -98,7 +98,9 @@ public:
             currentPath_ = p.path;
             holder_ = p.holder;
             try {
-                detail::loadFields(p.component->type(), p.component, *p.fields, *this, "type");
+                json fields = *p.fields;
+                fields.erase("enabled");  // read with the component, not a field of it
+                detail::loadFields(p.component->type(), p.component, fields, *this, "type");
             } catch (ContentError& e) {
                 std::string message = p.component->type().name + " " + e.message;
                 throw ContentError{message};
