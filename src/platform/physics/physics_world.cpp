@@ -733,20 +733,153 @@ void PhysicsWorld::syncTransforms() {
 
 namespace {
 
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    QueryAccept accept;
-    Collider* collider = nullptr;
-    RayCallback(const btVector3& from, const btVector3& to, const QueryFilter& f)
-        : ClosestRayResultCallback(from, to), accept{f} {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Entry* e = entryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return e && !e->terrain && accept.object(e);
+// Ray against one shape, in its frame: the distance along the unit direction and the normal.
+// Boxes, spheres and capsules are solved exactly; a ray that starts inside one does not hit it.
+bool rayBox(const btVector3& o, const btVector3& d, const btVector3& half, float& t, btVector3& n) {
+    float near = -BT_LARGE_FLOAT, far = BT_LARGE_FLOAT;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-12f) {
+            if (o[i] < -half[i] || o[i] > half[i]) return false;
+            continue;
+        }
+        float a = (-half[i] - o[i]) / d[i], b = (half[i] - o[i]) / d[i];
+        if (a > b) std::swap(a, b);
+        if (a > near) {
+            near = a;
+            axis = i;
+        }
+        far = std::min(far, b);
+        if (near > far) return false;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        Collider* c = colliderAt(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-        if (!accept.child(c)) return m_closestHitFraction;
-        collider = c;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    if (near < 0 || axis < 0) return false;
+    t = near;
+    n = btVector3(0, 0, 0);
+    n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
+    return true;
+}
+
+bool raySphere(const btVector3& o, const btVector3& d, float r, float& t, btVector3& n) {
+    float b = o.dot(d), c = o.length2() - r * r;
+    if (c <= 0) return false;
+    float disc = b * b - c;
+    if (disc < 0 || b > 0) return false;
+    t = -b - std::sqrt(disc);
+    n = (o + d * t).normalized();
+    return true;
+}
+
+bool rayCapsule(const btVector3& o, const btVector3& d, int up, float r, float halfHeight, float& t, btVector3& n) {
+    auto onSegment = [&](const btVector3& p) {
+        btVector3 q = p;
+        q[up] = std::clamp(q[up], -halfHeight, halfHeight);
+        return q;
+    };
+    if ((o - onSegment(o)).length2() <= r * r) return false;
+    float best = BT_LARGE_FLOAT;
+    // The side: a cylinder about the up axis.
+    btVector3 oc = o, dc = d;
+    oc[up] = 0;
+    dc[up] = 0;
+    float a = dc.length2();
+    if (a > 1e-12f) {
+        float b = oc.dot(dc), c = oc.length2() - r * r;
+        float disc = b * b - a * c;
+        if (disc >= 0) {
+            float s = (-b - std::sqrt(disc)) / a;
+            float h = o[up] + d[up] * s;
+            if (s >= 0 && h >= -halfHeight && h <= halfHeight) best = s;
+        }
+    }
+    // The caps.
+    for (float end : {-halfHeight, halfHeight}) {
+        btVector3 centre(0, 0, 0);
+        centre[up] = end;
+        float s;
+        btVector3 unused;
+        if (raySphere(o - centre, d, r, s, unused) && s < best) best = s;
+    }
+    if (best == BT_LARGE_FLOAT) return false;
+    t = best;
+    btVector3 p = o + d * t;
+    n = (p - onSegment(p)).normalized();
+    return true;
+}
+
+// A ray through the broadphase: every collider whose box it crosses is tested, nearest kept.
+struct RayProbe : btBroadphaseRayCallback {
+    QueryAccept accept;
+    btVector3 from, dir;
+    float best;
+    Collider* collider = nullptr;
+    btVector3 normal{0, 1, 0};
+
+    RayProbe(const btVector3& f, const btVector3& d, float reach, const QueryFilter& filter)
+        : accept{filter}, from(f), dir(d), best(reach) {
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = d[i] == 0 ? BT_LARGE_FLOAT : 1.0f / d[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = reach;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const Entry* e = entryOf(o);
+        if (!e || e->terrain || !accept.object(e)) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->isCompound()) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                Collider* c = colliderAt(o, i);
+                if (accept.child(c))
+                    test(compound->getChildShape(i), o->getWorldTransform() * compound->getChildTransform(i), o, c);
+            }
+        } else if (e->collider) {
+            test(shape, o->getWorldTransform(), o, e->collider->collider);
+        }
+        m_lambda_max = best;
+        return true;
+    }
+
+    void test(const btCollisionShape* shape, const btTransform& pose, btCollisionObject* o, Collider* c) {
+        btVector3 lo = pose.invXform(from);
+        btVector3 ld = pose.getBasis().transpose() * dir;
+        float t = 0;
+        btVector3 n;
+        bool hit = false;
+        switch (shape->getShapeType()) {
+            case BOX_SHAPE_PROXYTYPE:
+                hit = rayBox(lo, ld, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t, n);
+                break;
+            case SPHERE_SHAPE_PROXYTYPE:
+                hit = raySphere(lo, ld, static_cast<const btSphereShape*>(shape)->getRadius(), t, n);
+                break;
+            case CAPSULE_SHAPE_PROXYTYPE: {
+                auto* capsule = static_cast<const btCapsuleShape*>(shape);
+                hit = rayCapsule(lo, ld, capsule->getUpAxis(), capsule->getRadius(), capsule->getHalfHeight(), t, n);
+                break;
+            }
+            default: {
+                btVector3 to = from + dir * best;
+                btCollisionWorld::ClosestRayResultCallback cb(from, to);
+                btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                                btTransform(btQuaternion::getIdentity(), to), o, shape, pose, cb);
+                if (cb.hasHit()) {
+                    if (cb.m_closestHitFraction * best < best) {
+                        best = cb.m_closestHitFraction * best;
+                        normal = cb.m_hitNormalWorld;
+                        collider = c;
+                    }
+                }
+                return;
+            }
+        }
+        if (hit && t <= best) {
+            best = t;
+            normal = pose.getBasis() * n;
+            collider = c;
+        }
     }
 };
 
@@ -796,13 +929,13 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     Vec3 d = direction / length;
     float reach = std::min(maxDistance, Physics::kMaxDistance);
     btVector3 from = toBt(origin), to = toBt(origin + d * reach);
-    RayCallback cb(from, to, filter);
-    impl_->world.rayTest(from, to, cb);
-    bool found = cb.hasHit() && cb.collider;
-    float best = found ? cb.m_closestHitFraction * reach : reach;
-    Vec3 point = found ? toVec(cb.m_hitPointWorld) : Vec3(0);
-    Vec3 normal = found ? toVec(cb.m_hitNormalWorld) : Vec3(0);
-    Collider* collider = found ? cb.collider : nullptr;
+    RayProbe probe(from, toBt(d), reach, filter);
+    impl_->broadphase.rayTest(from, to, probe, btVector3(0, 0, 0), btVector3(0, 0, 0));
+    bool found = probe.collider != nullptr;
+    float best = found ? probe.best : reach;
+    Vec3 point = found ? origin + d * best : Vec3(0);
+    Vec3 normal = found ? toVec(probe.normal) : Vec3(0);
+    Collider* collider = probe.collider;
     QueryAccept accept{filter};
     for (ColliderRecord* r : impl_->terrains) {
         if (!accept.object(&r->entry) || !accept.child(r->collider)) continue;

@@ -55,9 +55,27 @@ float WheelSet::forwardSpeed() const {
     return rb ? glm::dot(rb->velocity(), rb->transform().forward()) : 0.0f;
 }
 
-void WheelSet::setDriver(Component* owner, WheelDriver* driver) {
-    driverOwner_ = owner;
-    driver_ = owner ? driver : nullptr;
+bool WheelSet::isFront(const WheelCollider& w) const {
+    Rigidbody* rb = body();
+    const Transform& frame = rb ? rb->transform() : transform();
+    return frame.inverseTransformPoint(w.transform().position()).z > 0;
+}
+
+bool WheelSet::isDriven(const WheelCollider& w, DriveWheels drive) const {
+    return drive == DriveWheels::All || (drive == DriveWheels::Front) == isFront(w);
+}
+
+WheelDriver* WheelSet::findDriver() {
+    if (driverOwner_ && driverOwner_->isActiveAndEnabled()) return driver_;
+    driverOwner_ = nullptr;
+    driver_ = nullptr;
+    for (const auto& c : object().components())
+        if (auto* d = dynamic_cast<WheelDriver*>(c.get()); d && c->isActiveAndEnabled()) {
+            driverOwner_ = c.get();
+            driver_ = d;
+            break;
+        }
+    return driver_;
 }
 
 void WheelSet::refresh() { sim_->dirty = true; }
@@ -89,19 +107,17 @@ void WheelSet::simulate(float dt) {
         s.vehicle->setCoordinateSystem(0, 1, 2);
         s.built.clear();
         btTransform toChassis = chassis->getCenterOfMassTransform().inverse();
-        Transform& bodyFrame = rb->transform();
         for (const Ref<WheelCollider>& w : wheels) {
             if (!w) continue;
-            bool front = bodyFrame.inverseTransformPoint(w->transform().position()).z > 0;
             s.vehicle->addWheel(toChassis * toBt(w->transform().position()), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                w->suspensionDistance, w->radius, s.tuning, front);
+                                w->suspensionDistance, w->radius, s.tuning, isFront(*w));
             s.built.push_back(w);
         }
         s.filter = QueryFilter(sim_->world->collisionMask(rb->object().layer()), rb, false);
         chassis->setActivationState(DISABLE_DEACTIVATION);
     }
 
-    if (driver_ && driverOwner_) driver_->driveWheels(*this, dt);
+    if (WheelDriver* d = findDriver()) d->driveWheels(*this, dt);
 
     float chassisMass = chassis->getInvMass() > 0 ? 1.0f / chassis->getInvMass() : 1.0f;
     for (int i = 0; i < s.vehicle->getNumWheels(); ++i) {
@@ -131,6 +147,7 @@ void WheelSet::simulate(float dt) {
     }
 
     s.vehicle->updateVehicle(dt);
+    holdWithBrakes(dt);
 
     for (int i = 0; i < s.vehicle->getNumWheels(); ++i) {
         WheelCollider* w = s.built[static_cast<std::size_t>(i)].get();
@@ -144,6 +161,26 @@ void WheelSet::simulate(float dt) {
         w->rotation_ = info.m_rotation;
         w->rpm_ = info.m_deltaRotation / dt * 60.0f / (2 * math::kPi);
     }
+}
+
+// Bullet shares a brake's stopping impulse among all the wheels on the ground, so braked wheels
+// alone let a vehicle creep down a grade. When the brakes could hold the chassis against its
+// forward motion and the pull of gravity over the coming step, they hold it, as tyres at rest do.
+void WheelSet::holdWithBrakes(float dt) {
+    detail::WheelSimulation& s = *sim_;
+    btRigidBody* chassis = s.vehicle->getRigidBody();
+    if (chassis->getInvMass() <= 0) return;
+    float capacity = 0;
+    for (int i = 0; i < s.vehicle->getNumWheels(); ++i) {
+        const btWheelInfo& info = s.vehicle->getWheelInfo(i);
+        if (info.m_engineForce != 0) return;
+        if (info.m_raycastInfo.m_isInContact) capacity += info.m_brake;
+    }
+    btVector3 forward = chassis->getWorldTransform().getBasis().getColumn(2);
+    float along = forward.dot(chassis->getLinearVelocity() + chassis->getGravity() * dt);
+    float mass = 1.0f / chassis->getInvMass();
+    if (std::abs(along) > kHoldSpeed || std::abs(along) * mass > capacity) return;
+    chassis->applyCentralImpulse(-forward * (along * mass));
 }
 
 void WheelSet::onLateFrame() {
@@ -189,6 +226,24 @@ void WheelCollider::describe(Describe<WheelCollider>& d) {
         .field("motorTorque", &WheelCollider::motorTorque)
         .field("brakeTorque", &WheelCollider::brakeTorque);
 }
+
+namespace {
+const char* driveName(DriveWheels d) { return d == DriveWheels::Front ? "front" : d == DriveWheels::All ? "all" : "rear"; }
+bool driveFromName(const std::string& s, DriveWheels& out) {
+    for (DriveWheels d : {DriveWheels::Rear, DriveWheels::Front, DriveWheels::All})
+        if (s == driveName(d)) {
+            out = d;
+            return true;
+        }
+    return false;
+}
+}  // namespace
+
+void FieldCodec<DriveWheels>::load(const nlohmann::json& j, DriveWheels& v, ContentContext&) {
+    if (!j.is_string() || !driveFromName(j.get<std::string>(), v)) detail::badValue("\"rear\", \"front\" or \"all\"", j);
+}
+Value FieldCodec<DriveWheels>::get(const DriveWheels& v) { return Value(driveName(v)); }
+bool FieldCodec<DriveWheels>::set(DriveWheels& v, const Value& x) { return x.kind() == ValueKind::String && driveFromName(x.text(), v); }
 
 LINTAS_REGISTER_TYPE(WheelSet)
 LINTAS_REGISTER_TYPE(WheelCollider)

@@ -23,12 +23,16 @@ namespace detail {
 struct WheelSimulation;
 }
 
-// What drives a wheel set: called every physics step, before the wheels are simulated.
+// What drives a wheel set: a component on the set's object; called every physics step, before
+// the wheels are simulated. The first enabled one on the object drives.
 class WheelDriver {
 public:
     virtual ~WheelDriver() = default;
     virtual void driveWheels(WheelSet& wheels, float dt) = 0;
 };
+
+// Which wheels an engine turns: those behind the body's centre, those ahead of it, or all.
+enum class DriveWheels { Rear, Front, All };
 
 class WheelSet : public Component {
 public:
@@ -40,8 +44,8 @@ public:
     Rigidbody* body() const;                 // the body the wheels carry
     int groundedCount() const;               // wheels touching the ground after the last step
     float forwardSpeed() const;              // m/s along the body's forward axis, negative backwards
-    // The component that drives the set (it implements WheelDriver); nullptr: nobody.
-    void setDriver(Component* owner, WheelDriver* driver);
+    bool isFront(const WheelCollider& wheel) const;     // ahead of the body's centre (local z > 0)
+    bool isDriven(const WheelCollider& wheel, DriveWheels drive) const;
     void refresh();                          // wheels moved or changed: built again before the next step
 
     WheelSet();
@@ -53,14 +57,26 @@ public:
 
 private:
     friend class PhysicsWorld;
+    static constexpr float kHoldSpeed = 0.3f;  // m/s below which braked wheels stand fast
     void simulate(float dt);
+    void holdWithBrakes(float dt);
     void placeMeshes();
+    WheelDriver* findDriver();
 
     Ref<Component> driverOwner_;
     WheelDriver* driver_ = nullptr;  // used only while driverOwner_ lives
     std::unique_ptr<detail::WheelSimulation> sim_;
     std::vector<Quat> meshBase_;     // each mesh's own local rotation, under steering and spin
     std::vector<Quat> meshWritten_;  // what placeMeshes last gave it
+};
+
+template <>
+struct FieldCodec<DriveWheels> {
+    static constexpr FieldKind kind = FieldKind::String;
+    static void load(const nlohmann::json& j, DriveWheels& v, ContentContext&);  // "rear", "front", "all"
+    static void copy(const DriveWheels& a, DriveWheels& b, const RefRemap&) { b = a; }
+    static Value get(const DriveWheels& v);
+    static bool set(DriveWheels& v, const Value& x);
 };
 
 }  // namespace lintas
