@@ -1,0 +1,48 @@
+#include "input/test_input.h"
+
+#include <charconv>
+
+#include "platform/scene/engine.h"
+
+namespace lintas {
+namespace {
+
+// The shortest text that reads back as the same float: 0.5, 1, -0.35.
+std::string plain(float v) {
+    char buf[32];
+    auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    return std::string(buf, end);
+}
+
+void show(const Ref<Text>& t, float v) {
+    if (t) t->text = plain(v);
+}
+
+}  // namespace
+
+void TestInput::onStarted() {
+    player = findWithTag("Player");
+    if (player) vehiclePhysics = player->getComponent<VehiclePhysics>();
+}
+
+void TestInput::onFrame() {
+    VehiclePhysics* v = vehiclePhysics.get();
+    if (!v) return;
+    show(Setir, v->steerInput);
+    show(Gas, v->throttleInput);
+    show(rem, v->brakeInput);
+    show(Handrem, v->handbrakeInput);
+}
+
+void TestInput::describe(Describe<TestInput>& d) {
+    d.field("player", &TestInput::player)
+        .field("vehiclePhysics", &TestInput::vehiclePhysics)
+        .field("Setir", &TestInput::Setir)
+        .field("Gas", &TestInput::Gas)
+        .field("rem", &TestInput::rem)
+        .field("Handrem", &TestInput::Handrem);
+}
+
+LINTAS_REGISTER_TYPE(TestInput)
+
+}  // namespace lintas
