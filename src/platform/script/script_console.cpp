@@ -101,6 +101,32 @@ bool compare(const Value& found, const std::string& cmp, const Value& want, std:
     return false;
 }
 
+// An object's pose, read as if it were a component "Transform" with the fields position.x,
+// localPosition.y, eulerAngles.z, localEulerAngles.y and so on (degrees for angles).
+const TypeInfo& transformType() {
+    static const TypeInfo info = [] {
+        TypeInfo t;
+        t.name = "Transform";
+        auto add = [&t](const std::string& name, Vec3 (*read)(const Transform&)) {
+            const char axes[] = {'x', 'y', 'z'};
+            for (int i = 0; i < 3; ++i) {
+                FieldInfo f;
+                f.name = name + "." + axes[i];
+                f.kind = FieldKind::Float;
+                f.get = [read, i](const void* self) { return Value(read(*static_cast<const Transform*>(self))[i]); };
+                f.set = [](void*, const Value&) { return false; };
+                t.fields.push_back(std::move(f));
+            }
+        };
+        add("position", [](const Transform& x) { return x.position(); });
+        add("localPosition", [](const Transform& x) { return x.localPosition(); });
+        add("eulerAngles", [](const Transform& x) { return x.eulerAngles(); });
+        add("localEulerAngles", [](const Transform& x) { return x.localEulerAngles(); });
+        return t;
+    }();
+    return info;
+}
+
 }  // namespace
 
 std::vector<std::string> splitScriptLine(const std::string& line, std::string& error) {
@@ -221,6 +247,11 @@ bool ScriptConsole::runLine(const std::vector<std::string>& w) {
         }
         SceneObject* o = nullptr;
         if (!findObject(objSpec, o)) return false;
+        if (compName == "Transform") {
+            t.self = &o->transform();
+            t.type = &transformType();
+            return true;
+        }
         Component* c = o->getComponent(compName);
         if (!c) return fail("object '" + o->path() + "' has no component " + compName);
         t.self = c;

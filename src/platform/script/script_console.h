@@ -15,6 +15,8 @@
 //   log expect "TEXT"               the log holds TEXT since the script began
 //   key NAME                        the key or button NAME goes down in the next frame
 //   load NAME                       load scene NAME in place of everything (as a scene change does)
+// COMPONENT Transform reads the object's pose: position.x, localPosition.y, eulerAngles.z,
+// localEulerAngles.y ... (read only).
 // OBJECT is tag:TAG, name:NAME (first object so named in any loaded scene), a path
 // SCENE:/Parent/Child, or `static` with the type as COMPONENT for class-wide fields and operations.
 // Words with spaces are quoted: name:"Terrain 1 Data", "Terrain 1:/Sensor". A field holding an
