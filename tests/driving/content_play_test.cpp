@@ -1,0 +1,48 @@
+// The game's own "Play" and "Terrain 1" (content/, not the fixtures): they load without a content
+// error, and the fitted bus drives off under the on-screen pedal.
+#include <gtest/gtest.h>
+
+#include "driving/game_manager.h"
+#include "input/game_input.h"
+#include "menu/stored_keys.h"
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
+#include "platform/store/store.h"
+
+namespace lintas {
+namespace {
+
+TEST(ContentPlay, LoadsAndTheFittedBusDrivesOff) {
+    Store::instance().openInMemory();
+    keys::Currency.write(4000);
+    GameInput::resetAmounts();
+    EngineConfig config;
+    config.contentRoots = {LINTAS_CONTENT_DIR};
+    Engine engine(config);
+    LogCapture log;
+    auto seconds = [&](double s) {
+        double end = engine.time() + s;
+        while (engine.time() + 1e-9 < end) engine.frame(1.0 / 60);
+    };
+
+    engine.loadScene("Play");
+    seconds(1);
+    for (const LogLine& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+    ASSERT_TRUE(engine.isSceneLoaded("Terrain 1"));
+    auto* gm = engine.findComponent<GameManager>();
+    ASSERT_NE(gm, nullptr);
+    ASSERT_TRUE(gm->player);
+    EXPECT_TRUE(gm->vehicleLamp && gm->vehicleDoors && gm->vehicleWiper && gm->vehiclePhysics && gm->vehicleSound);
+    EXPECT_EQ(gm->Crane->name(), "Crane");
+
+    Vec3 start = gm->player->transform().position();
+    GameInput::accelAmount = 1;
+    seconds(5);
+    Vec3 now = gm->player->transform().position();
+    EXPECT_GT(now.z - start.z, 10);          // forward, along the start point's heading
+    EXPECT_NEAR(now.y, start.y, 1.5f);       // on the ground, not through it
+    GameInput::resetAmounts();
+}
+
+}  // namespace
+}  // namespace lintas
