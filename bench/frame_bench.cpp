@@ -1,0 +1,85 @@
+// One headless frame of the driving scene fixture "Play" with the bus under way: throttle held,
+// the on-screen wheel held and turned, an indicator blinking, a door swinging, the money read and
+// shown every frame and the control mode read every physics step. The fixture's bus has no body
+// or wheels, so the physics world has nothing to simulate: what is timed is the game's own frame.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "driving/game_manager.h"
+#include "input/car_input.h"
+#include "input/game_input.h"
+#include "input/setir.h"
+#include "menu/stored_keys.h"
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
+#include "platform/store/store.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 60;
+
+}  // namespace
+
+int main() {
+    using namespace lintas;
+    log::setEcho(false);
+    Store::instance().openInMemory();
+    keys::Currency.write(125000);
+    keys::Setir.write("Setir");
+    keys::Origin.write("Satu");
+    keys::Destination.write("Dua");
+    keys::OriginID.write(1);
+    keys::DestinationID.write(2);
+
+    EngineConfig config;
+    config.contentRoots = {(std::filesystem::path(LINTAS_CONTENT_DIR) / ".." / "tests" / "fixtures").string(),
+                           LINTAS_CONTENT_DIR};
+    Engine engine(config);
+    engine.loadScene("Play");
+    for (int i = 0; i < 300; ++i) engine.frame(kFrame);  // loaded, started, fades over
+    auto* gm = engine.findComponent<GameManager>();
+    auto* wheel = engine.findComponent<Setir>();
+    if (!gm || !gm->player || !wheel) {
+        std::printf("the Play fixture did not start\n");
+        return 1;
+    }
+
+    GameInput::accelAmount = 1;
+    gm->TombolLampuUtama();
+    gm->TombolLampuKiri();
+    wheel->isHold = true;
+    wheel->touchPos = wheel->wheelCenter + Vec2(60, 80);
+
+    constexpr int kWarm = 600, kFrames = 20000;
+    std::vector<double> micros;
+    micros.reserve(kFrames);
+    for (int i = 0; i < kWarm + kFrames; ++i) {
+        if (i % 240 == 0) gm->BukaPintuKiri();  // a door always on its way open or shut
+        float a = 0.8f * std::sin(static_cast<float>(i) * 0.02f);  // the finger rocks over the top
+        wheel->touchPos = wheel->wheelCenter + Vec2(100 * std::sin(a), 100 * std::cos(a));
+        auto start = Clock::now();
+        engine.frame(kFrame);
+        double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        if (i >= kWarm) micros.push_back(us);
+    }
+
+    double mean = 0;
+    for (double m : micros) mean += m;
+    mean /= kFrames;
+    std::sort(micros.begin(), micros.end());
+    double median = micros[kFrames / 2];
+    double p99 = micros[kFrames * 99 / 100];
+    std::printf("driving frame (Play fixture, bus under way): mean %.2f us, median %.2f us, p99 %.2f us over %d frames\n",
+                mean, median, p99, kFrames);
+    auto* input = gm->player->getComponent<CarInput>();
+    std::printf("physics steps run: %llu; money shown %s; throttle %.2f, steering %.3f, wheel at %.0f degrees\n",
+                static_cast<unsigned long long>(engine.physicsStepCount()), gm->Uang->text.c_str(),
+                input ? input->Accell : 0.0f, input ? input->Steer : 0.0f, Setir::wheelAngle);
+    std::printf("goal: driving_frame_us = %.2f (want <= 20)\n", mean);
+    return 0;
+}
