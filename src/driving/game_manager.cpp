@@ -14,10 +14,6 @@ bool GameManager::LampuOn = false;
 
 namespace {
 
-void show(const Ref<SceneObject>& o, bool on) {
-    if (o) o->setActive(on);
-}
-
 // Whether the object will be active once the scene it belongs to has finished activating: at
 // creation, objects later in the scene file are not active in hierarchy yet.
 bool activeOnceLoaded(const SceneObject& o) {
@@ -42,6 +38,10 @@ SceneObject* findTaggedVehicle() {
 }
 
 }  // namespace
+
+void GameManager::show(const Ref<SceneObject>& o, bool on) {
+    if (o) o->setActive(on);
+}
 
 // ---------------------------------------------------------------- start-up
 

@@ -137,6 +137,7 @@ public:
     void onFrame() override;
 
 private:
+    static void show(const Ref<SceneObject>& o, bool on);  // setActive, when the scene gave one
     SceneObject* cityPoint(int city) const;     // Spawn1 ... Spawn8; nullptr outside 1..8
     void bindVehicle();
     void bindFittings();

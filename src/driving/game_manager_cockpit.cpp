@@ -10,10 +10,6 @@
 namespace lintas {
 namespace {
 
-void show(const Ref<SceneObject>& o, bool on) {
-    if (o) o->setActive(on);
-}
-
 void lens(const Ref<Renderer>& r, const MaterialPtr& m) {
     if (r) r->setSharedMaterial(m);
 }

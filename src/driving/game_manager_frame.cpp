@@ -5,13 +5,6 @@
 #include "menu/money_format.h"
 
 namespace lintas {
-namespace {
-
-void show(const Ref<SceneObject>& o, bool on) {
-    if (o) o->setActive(on);
-}
-
-}  // namespace
 
 void GameManager::onFrame() {
     Keuangan::LoadCurrency();
