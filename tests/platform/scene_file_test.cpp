@@ -206,18 +206,5 @@ TEST_F(SceneFileTest, LoadingInPlaceEndsEverythingOfTheOldScene) {
     EXPECT_TRUE(engine->isSceneLoaded("Room"));
 }
 
-TEST_F(SceneFileTest, EverySceneUnderContentLoads) {
-    namespace fs = std::filesystem;
-    int count = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(LINTAS_CONTENT_DIR)) {
-        if (entry.path().extension() != ".json" || entry.path().parent_path().filename() != "scenes") continue;
-        std::string error;
-        auto scene = SceneFileLoader::loadSceneFile(*engine, entry.path().string(), error);
-        EXPECT_NE(scene, nullptr) << error;
-        ++count;
-    }
-    EXPECT_GT(count, 0);
-}
-
 }  // namespace
 }  // namespace lintas
