@@ -9,7 +9,10 @@ namespace {
 float clampFinite(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f; }
 }  // namespace
 
-WheelSet* CarController::wheelSet() const { return object().getComponent<WheelSet>(); }
+WheelSet* CarController::wheelSet() const {
+    if (!wheelSet_) wheelSet_ = object().getComponent<WheelSet>();
+    return wheelSet_.get();
+}
 
 float CarController::currentSpeed() const {
     WheelSet* set = wheelSet();
@@ -28,7 +31,7 @@ void CarController::Move(float throttle, float footBrake, float handbrake, float
 }
 
 void CarController::driveWheels(WheelSet& set, float) {
-    bool pushing = currentSpeed() < topSpeed;
+    bool pushing = set.forwardSpeed() < topSpeed;
     int driven = 0;
     for (const Ref<WheelCollider>& w : set.wheels)
         if (w && set.isDriven(*w, drive)) ++driven;

@@ -34,6 +34,7 @@ public:
 
 private:
     WheelSet* wheelSet() const;
+    mutable Ref<WheelSet> wheelSet_;
     float throttle_ = 0, footBrake_ = 0, handbrake_ = 0, steering_ = 0;
 };
 

@@ -69,7 +69,16 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if (o0->hasContactResponse() && o1->hasContactResponse()) {
-        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        const Entry* a = entryOf(o0);
+        const Entry* b = entryOf(o1);
+        bool riding = a && b && ((a->terrain && b->body && b->body->ridesOnWheels) || (b->terrain && a->body && a->body->ridesOnWheels));
+        if (!riding) {
+            btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        } else if (pair.m_algorithm) {
+            btManifoldArray manifolds;
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+        }
         return;
     }
     btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
@@ -146,6 +155,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<btCompoundShape>> retiredCompounds;
     std::vector<WheelSet*> wheelSets;
     std::vector<TriggerPair> pairs;         // sorted
+    std::vector<const btDbvtNode*> rayStack;  // kept between rays: no allocation per ray
+    std::vector<const btBroadphaseProxy*> batch;  // the colliders of the current ray batch
     std::unique_ptr<btEmptyShape> emptyShape = std::make_unique<btEmptyShape>();
     std::uint64_t nextSerial = 1;
     bool needsFlush = false;
@@ -883,6 +894,27 @@ struct RayProbe : btBroadphaseRayCallback {
     }
 };
 
+// Walks one broadphase tree along the ray, nearest hits shortening it. Bullet's own walk allocates
+// its stack for every ray in a thread-safe build; this one keeps it.
+void walkTree(const btDbvtNode* root, RayProbe& probe, std::vector<const btDbvtNode*>& stack) {
+    if (!root) return;
+    stack.clear();
+    stack.push_back(root);
+    while (!stack.empty()) {
+        const btDbvtNode* node = stack.back();
+        stack.pop_back();
+        btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+        btScalar enter;
+        if (!btRayAabb2(probe.from, probe.m_rayDirectionInverse, probe.m_signs, bounds, enter, 0, probe.m_lambda_max)) continue;
+        if (node->isinternal()) {
+            stack.push_back(node->childs[0]);
+            stack.push_back(node->childs[1]);
+        } else {
+            probe.process(static_cast<const btBroadphaseProxy*>(node->data));
+        }
+    }
+}
+
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     QueryAccept accept;
     Collider* collider = nullptr;
@@ -922,43 +954,85 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, const QueryFilter& filter) {
-    float length = glm::length(direction);
-    if (length < 1e-9f || !(maxDistance > 0)) return false;
-    flush();
-    Vec3 d = direction / length;
-    float reach = std::min(maxDistance, Physics::kMaxDistance);
-    btVector3 from = toBt(origin), to = toBt(origin + d * reach);
-    RayProbe probe(from, toBt(d), reach, filter);
-    impl_->broadphase.rayTest(from, to, probe, btVector3(0, 0, 0), btVector3(0, 0, 0));
-    bool found = probe.collider != nullptr;
-    float best = found ? probe.best : reach;
-    Vec3 point = found ? origin + d * best : Vec3(0);
-    Vec3 normal = found ? toVec(probe.normal) : Vec3(0);
+namespace {
+
+// The terrains' part of a ray and the hit it makes, after the other colliders' nearest one.
+bool finishRay(const std::vector<ColliderRecord*>& terrains, RayProbe& probe, Vec3 origin, Vec3 d, RaycastHit* hit,
+               const QueryFilter& filter) {
     Collider* collider = probe.collider;
+    float best = probe.best;
+    Vec3 normal = toVec(probe.normal);
     QueryAccept accept{filter};
-    for (ColliderRecord* r : impl_->terrains) {
+    for (ColliderRecord* r : terrains) {
         if (!accept.object(&r->entry) || !accept.child(r->collider)) continue;
         auto* terrain = static_cast<TerrainCollider*>(r->collider);
         float distance;
         Vec3 n;
         if (terrain->raycastSurface(origin, d, best, distance, n)) {
-            found = true;
             best = distance;
-            point = origin + d * distance;
             normal = n;
             collider = r->collider;
         }
     }
-    if (!found) return false;
+    if (!collider) return false;
     if (hit) {
-        hit->point = point;
+        hit->point = origin + d * best;
         hit->normal = glm::length(normal) > 0 ? glm::normalize(normal) : normal;
         hit->distance = best;
         hit->collider = collider;
         hit->rigidbody = bodyOf(collider);
     }
     return true;
+}
+
+}  // namespace
+
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, const QueryFilter& filter) {
+    float length = glm::length(direction);
+    if (length < 1e-9f || !(maxDistance > 0)) return false;
+    flush();
+    Vec3 d = direction / length;
+    RayProbe probe(toBt(origin), toBt(d), std::min(maxDistance, Physics::kMaxDistance), filter);
+    walkTree(impl_->broadphase.m_sets[0].m_root, probe, impl_->rayStack);
+    walkTree(impl_->broadphase.m_sets[1].m_root, probe, impl_->rayStack);
+    return finishRay(impl_->terrains, probe, origin, d, hit, filter);
+}
+
+void PhysicsWorld::beginRayBatch(Vec3 min, Vec3 max) {
+    flush();
+    Impl& m = *impl_;
+    m.batch.clear();
+    btDbvtVolume box = btDbvtVolume::FromMM(toBt(min), toBt(max));
+    for (const btDbvt& tree : m.broadphase.m_sets) {
+        if (!tree.m_root) continue;
+        m.rayStack.clear();
+        m.rayStack.push_back(tree.m_root);
+        while (!m.rayStack.empty()) {
+            const btDbvtNode* node = m.rayStack.back();
+            m.rayStack.pop_back();
+            if (!Intersect(node->volume, box)) continue;
+            if (node->isinternal()) {
+                m.rayStack.push_back(node->childs[0]);
+                m.rayStack.push_back(node->childs[1]);
+            } else {
+                m.batch.push_back(static_cast<const btBroadphaseProxy*>(node->data));
+            }
+        }
+    }
+}
+
+bool PhysicsWorld::raycastInBatch(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, const QueryFilter& filter) {
+    float length = glm::length(direction);
+    if (length < 1e-9f || !(maxDistance > 0)) return false;
+    Vec3 d = direction / length;
+    RayProbe probe(toBt(origin), toBt(d), maxDistance, filter);
+    for (const btBroadphaseProxy* proxy : impl_->batch) {
+        btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        btScalar enter;
+        if (btRayAabb2(probe.from, probe.m_rayDirectionInverse, probe.m_signs, bounds, enter, 0, probe.m_lambda_max))
+            probe.process(proxy);
+    }
+    return finishRay(impl_->terrains, probe, origin, d, hit, filter);
 }
 
 bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit* hit,

@@ -35,6 +35,7 @@ struct BodyRecord;
 struct ColliderRecord;
 struct BulletWorld;
 struct TriggerPair;
+struct WheelSimulation;
 }  // namespace detail
 
 class PhysicsWorld : public EngineSystem {
@@ -70,6 +71,7 @@ private:
     friend class Collider;
     friend class Rigidbody;
     friend class WheelSet;
+    friend struct detail::WheelSimulation;
     struct Impl;
 
     void addCollider(Collider& c);
@@ -80,6 +82,10 @@ private:
     void refreshBody(Rigidbody& rb);
     void addWheelSet(WheelSet& w);
     void removeWheelSet(WheelSet& w);
+    // A batch of short rays in one box (a vehicle's wheels): the colliders there are found once,
+    // and raycastInBatch tests only those.
+    void beginRayBatch(Vec3 min, Vec3 max);
+    bool raycastInBatch(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, const QueryFilter& filter);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -11,27 +11,7 @@
 namespace lintas {
 
 namespace {
-
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-// Ray against one triangle, both faces; t along the ray.
-bool hitTriangle(Vec3 o, Vec3 d, Vec3 a, Vec3 b, Vec3 c, float& t, Vec3& normal) {
-    Vec3 e1 = b - a, e2 = c - a;
-    Vec3 p = glm::cross(d, e2);
-    float det = glm::dot(e1, p);
-    if (std::abs(det) < 1e-12f) return false;
-    float inv = 1.0f / det;
-    Vec3 s = o - a;
-    float u = glm::dot(s, p) * inv;
-    if (u < -1e-6f || u > 1 + 1e-6f) return false;
-    Vec3 q = glm::cross(s, e1);
-    float v = glm::dot(d, q) * inv;
-    if (v < -1e-6f || u + v > 1 + 1e-6f) return false;
-    t = glm::dot(e2, q) * inv;
-    normal = glm::cross(e1, e2);
-    return true;
-}
-
 }  // namespace
 
 Terrain* TerrainCollider::terrainData() const { return terrain ? terrain.get() : object().getComponent<Terrain>(); }
@@ -87,31 +67,47 @@ bool TerrainCollider::raycastSurface(Vec3 origin, Vec3 dir, float maxDistance, f
     float deltaZ = std::abs(dir.z) > 1e-12f ? cell.z / std::abs(dir.z) : kInf;
     float nextX = std::abs(dir.x) > 1e-12f ? (float(x + (stepX > 0)) * cell.x - o.x) / dir.x : kInf;
     float nextZ = std::abs(dir.z) > 1e-12f ? (float(z + (stepZ > 0)) * cell.z - o.z) / dir.z : kInf;
+    const float* heights = t->heights().data();
+    auto h = [&](int cx, int cz) { return heights[static_cast<std::size_t>(cz) * static_cast<std::size_t>(res) + static_cast<std::size_t>(cx)] * size.y; };
     float enter = t0;
     while (true) {
         float exit = std::min({nextX, nextZ, t1});
-        float h00 = t->height(x, z) * size.y, h10 = t->height(x + 1, z) * size.y;
-        float h01 = t->height(x, z + 1) * size.y, h11 = t->height(x + 1, z + 1) * size.y;
+        float h00 = h(x, z), h10 = h(x + 1, z), h01 = h(x, z + 1), h11 = h(x + 1, z + 1);
         float yEnter = o.y + dir.y * enter, yExit = o.y + dir.y * exit;
-        float cellLo = std::min({h00, h10, h01, h11}), cellHi = std::max({h00, h10, h01, h11});
-        if (std::min(yEnter, yExit) <= cellHi + 1e-3f && std::max(yEnter, yExit) >= cellLo - 1e-3f) {
-            Vec3 v00(float(x) * cell.x, h00, float(z) * cell.z), v10(float(x + 1) * cell.x, h10, float(z) * cell.z);
-            Vec3 v01(float(x) * cell.x, h01, float(z + 1) * cell.z), v11(float(x + 1) * cell.x, h11, float(z + 1) * cell.z);
-            float best = kInf;
-            Vec3 n, bestNormal;
-            float hitT;
-            if (hitTriangle(o, dir, v00, v01, v10, hitT, n) && hitT >= t0 && hitT <= t1 && hitT < best) {
-                best = hitT;
-                bestNormal = n;
+        if (std::min(yEnter, yExit) <= std::max({h00, h10, h01, h11}) + 1e-3f &&
+            std::max(yEnter, yExit) >= std::min({h00, h10, h01, h11}) - 1e-3f) {
+            // The ray's height over the surface is linear on each side of the cell's diagonal
+            // (u + v = 1): a change of sign between entry, diagonal and exit is the hit, exactly.
+            float u0 = (o.x - float(x) * cell.x) / cell.x, v0 = (o.z - float(z) * cell.z) / cell.z;
+            float du = dir.x / cell.x, dv = dir.z / cell.z;
+            auto above = [&](float s) {
+                float u = std::clamp(u0 + du * s, 0.0f, 1.0f), v = std::clamp(v0 + dv * s, 0.0f, 1.0f);
+                float ground = u + v <= 1 ? h00 + (h10 - h00) * u + (h01 - h00) * v
+                                          : h11 + (h01 - h11) * (1 - u) + (h10 - h11) * (1 - v);
+                return o.y + dir.y * s - ground;
+            };
+            float marks[3] = {enter, exit, exit};
+            int count = 2;
+            if (std::abs(du + dv) > 1e-12f) {
+                float diagonal = (1 - u0 - v0) / (du + dv);
+                if (diagonal > enter && diagonal < exit) {
+                    marks[1] = diagonal;
+                    count = 3;
+                }
             }
-            if (hitTriangle(o, dir, v10, v01, v11, hitT, n) && hitT >= t0 && hitT <= t1 && hitT < best) {
-                best = hitT;
-                bestNormal = n;
-            }
-            if (best < kInf) {
-                distance = best;
-                normal = glm::normalize(glm::dot(bestNormal, dir) > 0 ? -bestNormal : bestNormal);
-                return true;
+            float a = above(marks[0]);
+            for (int i = 1; i < count; ++i) {
+                float b = above(marks[i]);
+                if (a == 0 || (a > 0) != (b > 0)) {
+                    float s = a == 0 ? marks[i - 1] : marks[i - 1] + (marks[i] - marks[i - 1]) * a / (a - b);
+                    float u = u0 + du * s, v = v0 + dv * s;
+                    Vec3 up = u + v <= 1 ? Vec3(-(h10 - h00) / cell.x, 1, -(h01 - h00) / cell.z)
+                                         : Vec3(-(h11 - h01) / cell.x, 1, -(h11 - h10) / cell.z);
+                    distance = s;
+                    normal = glm::normalize(glm::dot(up, dir) > 0 ? -up : up);
+                    return true;
+                }
+                a = b;
             }
         }
         if (exit >= t1) return false;

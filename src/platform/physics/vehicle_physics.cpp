@@ -82,7 +82,7 @@ void VehiclePhysics::driveWheels(WheelSet& set, float dt) {
                          (isDriven ? out.brakeTorque / float(driven) : 0);
     }
 
-    if (Rigidbody* rb = body()) {
+    if (Rigidbody* rb = set.body()) {
         Vec3 v = rb->velocity();
         rb->addForce(-v * glm::length(v) * dragCoefficient);
     }

@@ -41,6 +41,7 @@ public:
 
 private:
     friend class WheelSet;
+    int place_ = 0;  // set by the wheel set when it builds: 1 ahead of the body's centre, -1 behind
     bool grounded_ = false;
     float rpm_ = 0, compression_ = 0, load_ = 0, rotation_ = 0;
     Vec3 contactPoint_{0, 0, 0}, contactNormal_{0, 1, 0};

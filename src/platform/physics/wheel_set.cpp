@@ -28,7 +28,7 @@ struct WheelSimulation : btVehicleRaycaster {
         Vec3 f = toVec(from), t = toVec(to);
         float length = glm::length(t - f);
         RaycastHit hit;
-        if (!world->raycast(f, t - f, length, &hit, filter)) return nullptr;
+        if (!world->raycastInBatch(f, t - f, length, &hit, filter)) return nullptr;
         result.m_hitPointInWorld = toBt(hit.point);
         result.m_hitNormalInWorld = toBt(hit.normal);
         result.m_distFraction = hit.distance / length;
@@ -41,7 +41,11 @@ struct WheelSimulation : btVehicleRaycaster {
 WheelSet::WheelSet() : sim_(std::make_unique<detail::WheelSimulation>()) {}
 WheelSet::~WheelSet() = default;
 
-Rigidbody* WheelSet::body() const { return object().getComponentInParent<Rigidbody>(); }
+Rigidbody* WheelSet::body() const {
+    if (Rigidbody* rb = body_.get()) return rb;
+    body_ = object().getComponentInParent<Rigidbody>();
+    return body_.get();
+}
 
 int WheelSet::groundedCount() const {
     int n = 0;
@@ -56,6 +60,7 @@ float WheelSet::forwardSpeed() const {
 }
 
 bool WheelSet::isFront(const WheelCollider& w) const {
+    if (w.place_ != 0) return w.place_ > 0;
     Rigidbody* rb = body();
     const Transform& frame = rb ? rb->transform() : transform();
     return frame.inverseTransformPoint(w.transform().position()).z > 0;
@@ -78,16 +83,22 @@ WheelDriver* WheelSet::findDriver() {
     return driver_;
 }
 
-void WheelSet::refresh() { sim_->dirty = true; }
+void WheelSet::refresh() {
+    sim_->dirty = true;
+    body_ = nullptr;
+    for (const Ref<WheelCollider>& w : wheels)
+        if (w) w->place_ = 0;
+}
 
 void WheelSet::onEnabled() {
     sim_->world = &PhysicsWorld::current();
-    sim_->dirty = true;
+    refresh();
     sim_->world->addWheelSet(*this);
 }
 
 void WheelSet::onDisabled() {
     if (auto* world = Engine::current().findSystem<PhysicsWorld>()) world->removeWheelSet(*this);
+    if (Rigidbody* rb = body(); rb && rb->record_) rb->record_->ridesOnWheels = false;
     sim_->vehicle.reset();
     for (const Ref<WheelCollider>& w : wheels)
         if (w) w->grounded_ = false;
@@ -109,6 +120,8 @@ void WheelSet::simulate(float dt) {
         btTransform toChassis = chassis->getCenterOfMassTransform().inverse();
         for (const Ref<WheelCollider>& w : wheels) {
             if (!w) continue;
+            w->place_ = 0;  // measured afresh
+            w->place_ = isFront(*w) ? 1 : -1;
             s.vehicle->addWheel(toChassis * toBt(w->transform().position()), btVector3(0, -1, 0), btVector3(-1, 0, 0),
                                 w->suspensionDistance, w->radius, s.tuning, isFront(*w));
             s.built.push_back(w);
@@ -146,8 +159,24 @@ void WheelSet::simulate(float dt) {
         info.m_brake = (brake / radius + w->rollingResistance * w->load_) * dt;
     }
 
+    // Every wheel's ray lies in one box around the chassis: its colliders are found once.
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    const btTransform& frame = chassis->getCenterOfMassTransform();
+    for (int i = 0; i < s.vehicle->getNumWheels(); ++i) {
+        const btWheelInfo& info = s.vehicle->getWheelInfo(i);
+        btVector3 top = frame(info.m_chassisConnectionPointCS);
+        btVector3 bottom = top + frame.getBasis() * info.m_wheelDirectionCS * (info.m_suspensionRestLength1 + info.m_wheelsRadius);
+        lo.setMin(top);
+        lo.setMin(bottom);
+        hi.setMax(top);
+        hi.setMax(bottom);
+    }
+    s.world->beginRayBatch(toVec(lo), toVec(hi));
     s.vehicle->updateVehicle(dt);
     holdWithBrakes(dt);
+    int grounded = 0;
+    for (int i = 0; i < s.vehicle->getNumWheels(); ++i) grounded += s.vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
+    record->ridesOnWheels = liftChassis && grounded == s.vehicle->getNumWheels() && grounded > 0;
 
     for (int i = 0; i < s.vehicle->getNumWheels(); ++i) {
         WheelCollider* w = s.built[static_cast<std::size_t>(i)].get();
@@ -212,7 +241,9 @@ void WheelSet::placeMeshes() {
     }
 }
 
-void WheelSet::describe(Describe<WheelSet>& d) { d.field("wheels", &WheelSet::wheels).field("meshes", &WheelSet::meshes); }
+void WheelSet::describe(Describe<WheelSet>& d) {
+    d.field("wheels", &WheelSet::wheels).field("meshes", &WheelSet::meshes).field("liftChassis", &WheelSet::liftChassis);
+}
 
 void WheelCollider::describe(Describe<WheelCollider>& d) {
     d.field("radius", &WheelCollider::radius)

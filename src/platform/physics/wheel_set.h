@@ -39,6 +39,9 @@ public:
     // --- Settings (scene fields) ---
     std::vector<Ref<WheelCollider>> wheels;  // a car's first two are its front wheels
     std::vector<Ref<SceneObject>> meshes;    // optional; meshes[i] shows wheels[i]
+    // While every wheel stands on the ground the chassis is not tested against terrain: it rides
+    // on its wheels. Light for many traffic cars; the player's vehicle keeps every contact.
+    bool liftChassis = false;
 
     // --- State ---
     Rigidbody* body() const;                 // the body the wheels carry
@@ -63,6 +66,7 @@ private:
     void placeMeshes();
     WheelDriver* findDriver();
 
+    mutable Ref<Rigidbody> body_;
     Ref<Component> driverOwner_;
     WheelDriver* driver_ = nullptr;  // used only while driverOwner_ lives
     std::unique_ptr<detail::WheelSimulation> sim_;

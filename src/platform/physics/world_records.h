@@ -64,6 +64,7 @@ struct BodyRecord {
     std::uint64_t serial = 0;   // never reused, so a wheel set can tell a rebuilt body apart
     bool dirty = true;
     bool childSolids = false;   // some solid sits on another object than the body's
+    bool ridesOnWheels = false; // its wheel set holds it up: no contact with terrain meanwhile
     std::size_t slot = 0;
 
     btTransform objectFrameOf(const btTransform& comFrame) const { return comFrame * centerOfMass.inverse(); }
