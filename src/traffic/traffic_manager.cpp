@@ -1,7 +1,17 @@
 #include "traffic/traffic_manager.h"
 
+#include <algorithm>
+#include <span>
+
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/render_system.h"
 #include "platform/scene/engine.h"
+#include "pooling/recycler_manager.h"
+#include "traffic/car_ai_controller.h"
 #include "traffic/driving_scene.h"
+#include "traffic/move_path.h"
+#include "traffic/traffic_census.h"
 #include "traffic/traffic_point.h"
 
 namespace lintas {
@@ -14,6 +24,18 @@ float laneOffset(int w, int lanes) {
     float side = w % 2 == 0 ? 1.0f : -1.0f;
     int ring = w / 2;
     return side * (ring == 0 ? 1.0f : 1.0f + 1.5f * static_cast<float>(ring));
+}
+
+constexpr float kFillDistance = 350;  // the initial fill reaches below this, the ring starts above it
+constexpr float kRingDistance = 450;  // the ring ends below this
+
+void wireBox(RenderSystem& render, Vec3 center, Vec3 size, Color color) {
+    Vec3 h = size * 0.5f;
+    Vec3 c[8];
+    for (int i = 0; i < 8; ++i)
+        c[i] = center + Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+    const int edges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    for (const auto& e : edges) render.addDebugLine(c[e[0]], c[e[1]], color);
 }
 
 }  // namespace
@@ -35,10 +57,24 @@ void TrafficManager::describe(Describe<TrafficManager>& d) {
         .field("player", &TrafficManager::player)
         .op("DrawCurved", &TrafficManager::DrawCurved)
         .op("AddWaypoint", &TrafficManager::AddWaypoint)
-        .op("Clean", &TrafficManager::Clean);
+        .op("Clean", &TrafficManager::Clean)
+        .op("SpawnAwal", &TrafficManager::SpawnAwal)
+        .op("SpawnTraffic", &TrafficManager::SpawnTraffic);
 }
 
 void TrafficManager::onCreated() { DrawCurved(false); }
+
+void TrafficManager::onStarted() { startRoutine(spawnLoop()); }
+
+Routine TrafficManager::spawnLoop() {
+    gameManager = findGameController();
+    player = findPlayer();
+    SpawnAwal();
+    for (;;) {
+        SpawnTraffic();
+        co_await waitSeconds(Time::delta() + spawnPeriod);
+    }
+}
 
 Vec3 TrafficManager::getNextPoint(int w, int index) const {
     return points[static_cast<std::size_t>(w)][static_cast<std::size_t>(index)];
@@ -88,8 +124,103 @@ void TrafficManager::DrawCurved(bool withDraw) {
         lane[0] = lane[1];
         lane[static_cast<std::size_t>(n + 1)] = lane[static_cast<std::size_t>(n)];
     }
-    (void)withDraw;
+    if (withDraw) drawDebugView();
 }
+
+void TrafficManager::onLateFrame() {
+    RenderSystem* render = Engine::current().findSystem<RenderSystem>();
+    if (render && render->showDebugLines) drawDebugView();
+}
+
+void TrafficManager::drawDebugView() const {
+    RenderSystem* render = Engine::current().findSystem<RenderSystem>();
+    if (!render) return;
+    const Color green{0, 1, 0, 1}, red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    int n = getPointsTotal(0) - 2;
+    for (std::size_t w = 0; w < points.size(); ++w) {
+        Color color = w < _forward.size() && _forward[w] ? green : red;
+        const std::vector<Vec3>& lane = points[w];
+        for (int c = 1; c < n; ++c)
+            render->addDebugLine(lane[static_cast<std::size_t>(c)], lane[static_cast<std::size_t>(c + 1)], color);
+        if (loopPath && n > 0) render->addDebugLine(lane[0], lane[static_cast<std::size_t>(n)], color);
+    }
+    for (const auto& r : pathPoint)
+        if (SceneObject* p = r.get(); p && p->getComponent<TrafficPoint>())
+            wireBox(*render, p->transform().position() + Vec3(0, 2, 0), {1, 4, 1}, blue);
+}
+
+// ---------------------------------------------------------------- spawning
+
+void TrafficManager::CarInitializeFast(CarAIController& car) { car.setMOVE_SPEED(std::clamp(40.0f, 0.0f, 30.0f)); }
+void TrafficManager::CarInitializeMid(CarAIController& car) { car.setMOVE_SPEED(std::clamp(30.0f, 0.0f, 50.0f)); }
+void TrafficManager::CarInitializeSlow(CarAIController& car) { car.setMOVE_SPEED(std::clamp(20.0f, 0.0f, 50.0f)); }
+
+bool TrafficManager::readyToSpawn() {
+    if (!lanesBuilt()) DrawCurved(false);
+    return lanesBuilt() && numberOfWays >= 1 && player;
+}
+
+void TrafficManager::SpawnAwal() {
+    if (!readyToSpawn()) return;
+    static constexpr LaneRule nearLanes{10, 0, 14, &CarInitializeFast};
+    static constexpr LaneRule outerLanes{5, 11, 19, &CarInitializeSlow};
+    int n = getPointsTotal(0) - 2;
+    std::vector<FreePoint> free;
+    for (int w = 0; w < numberOfWays && w < 4; ++w) findFreePoints(w, n - 1, -1, kFillDistance, w < 2 ? nearLanes : outerLanes, free);
+    spawnAt(free, TrafficCensus::counts.spawnedAtStart);
+}
+
+void TrafficManager::SpawnTraffic() {
+    if (!readyToSpawn()) return;
+    static constexpr LaneRule oneLane{25, 11, 19, &CarInitializeSlow};
+    static constexpr LaneRule twoLanes[] = {{25, 0, 14, &CarInitializeMid}, {10, 0, 14, &CarInitializeMid}};
+    static constexpr LaneRule fourLanes[] = {{25, 0, 14, &CarInitializeFast}, {25, 0, 14, &CarInitializeFast},
+                                             {8, 10, 19, &CarInitializeSlow}, {8, 10, 19, &CarInitializeSlow}};
+    std::span<const LaneRule> rules;
+    if (numberOfWays == 1) rules = {&oneLane, 1};
+    else if (numberOfWays == 2) rules = twoLanes;
+    else if (numberOfWays == 4) rules = fourLanes;
+    int n = getPointsTotal(0) - 2;
+    std::vector<FreePoint> free;
+    for (std::size_t w = 0; w < rules.size(); ++w)
+        findFreePoints(static_cast<int>(w), loopPath ? n : n - 1, kFillDistance, kRingDistance, rules[w], free);
+    spawnAt(free, TrafficCensus::counts.spawnedInRing);
+}
+
+void TrafficManager::findFreePoints(int w, int lastColumn, float nearDistance, float farDistance, const LaneRule& rule,
+                                    std::vector<FreePoint>& free) const {
+    Vec3 playerAt = player->transform().position();
+    QueryFilter occupying(static_cast<std::uint32_t>(layerMask));
+    for (int j = 1; j <= lastColumn; ++j) {
+        Vec3 at = getNextPoint(w, j);
+        float d = glm::distance(at, playerAt);
+        if (d > nearDistance && d < farDistance && !Physics::checkSphere(at, rule.freeRadius, occupying))
+            free.push_back({w, j, &rule});
+    }
+}
+
+void TrafficManager::spawnAt(const std::vector<FreePoint>& free, int& counted) {
+    for (const FreePoint& f : free) {
+        const LaneRule& rule = *f.rule;
+        if (rule.lastLabel >= static_cast<int>(PoolLabels.size())) continue;
+        const std::string& label = PoolLabels[static_cast<std::size_t>(Random::range(rule.firstLabel, rule.lastLabel + 1))];
+        Vec3 at = getNextPoint(f.w, f.j);
+        SceneObject* car = Nalmo::RecyclerManager::Spawn(label, at, Quat(1, 0, 0, 0));
+        if (!car) continue;
+        bool forward = isLaneForward(f.w);
+        auto* cursor = car->addComponent<MovePath>();
+        auto* ai = car->addComponent<CarAIController>();
+        rule.speedClass(*ai);
+        cursor->trafficManager = this;
+        cursor->InitStartPosition(f.w, f.j, loopPath, forward);
+        car->transform().lookAt(getNextPoint(f.w, forward ? f.j + 1 : f.j - 1));
+        // A pooled car keeps the velocity it had when it was recycled; it starts here at rest.
+        if (auto* body = car->getComponent<Rigidbody>()) body->teleport(at, car->transform().rotation());
+        ++counted;
+    }
+}
+
+// ---------------------------------------------------------------- authoring
 
 void TrafficManager::AddWaypoint(SceneObject* _newWaypoint) { pathPoint.emplace_back(_newWaypoint); }
 

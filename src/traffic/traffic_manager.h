@@ -12,8 +12,10 @@
 // repeats column 1 and column N+1 repeats column N.
 //
 // Spawning. When started it fills free lane points closer than 350 to the player, then every frame
-// time plus spawnPeriod it fills free points in the ring between 350 and 450 (both strict). With
-// keep-right traffic odd lanes travel towards higher columns, otherwise even lanes do.
+// time plus spawnPeriod it fills free points in the ring between 350 and 450 (both strict). A point
+// is free when no collider on layerMask lies within the lane's radius of it when the pass begins:
+// cars placed by the same pass do not count, so every lane fills on its own. With keep-right
+// traffic odd lanes travel towards higher columns, otherwise even lanes do.
 
 #include <string>
 #include <vector>
@@ -39,7 +41,16 @@ public:
     SceneObject* CreateWaypoint(Vec3 _position, const std::string& name);  // a new child path point
     void Clean();                                           // drops path points that no longer exist
 
-    void onCreated() override;   // builds the lanes
+    // --- Spawning ---
+    void SpawnAwal();       // the initial fill within 350 of the player
+    void SpawnTraffic();    // one pass over the ring between 350 and 450
+    static void CarInitializeFast(CarAIController& car);  // target speed 30 (40 limited to 0 ... 30)
+    static void CarInitializeMid(CarAIController& car);   // target speed 30
+    static void CarInitializeSlow(CarAIController& car);  // target speed 20
+
+    void onCreated() override;    // builds the lanes
+    void onStarted() override;    // finds the controller and the player, then spawns for good
+    void onLateFrame() override;  // the debug view, while the renderer shows debug lines
 
     static void describe(Describe<TrafficManager>& d);
 
@@ -60,6 +71,25 @@ public:
     Ref<SceneObject> player;                   // the player's vehicle
 
     TrafficManager();
+
+private:
+    struct LaneRule {
+        float freeRadius;           // no collider on layerMask this close to the lane point
+        int firstLabel, lastLabel;  // the range of PoolLabels drawn from
+        void (*speedClass)(CarAIController&);
+    };
+    struct FreePoint {
+        int w, j;
+        const LaneRule* rule;
+    };
+    Routine spawnLoop();
+    bool readyToSpawn();
+    // Lane points of lane w at columns 1 ... lastColumn strictly between the two distances from the
+    // player and free of colliders on layerMask, in column order.
+    void findFreePoints(int w, int lastColumn, float nearDistance, float farDistance, const LaneRule& rule,
+                        std::vector<FreePoint>& free) const;
+    void spawnAt(const std::vector<FreePoint>& free, int& counted);  // a car on each point, in order
+    void drawDebugView() const;
 };
 
 }  // namespace lintas
