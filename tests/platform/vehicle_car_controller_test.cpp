@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/physics/car_controller.h"
+#include "platform/physics/terrain_collider.h"
 #include "vehicle_track.h"
 
 namespace lintas {
@@ -137,6 +138,59 @@ TEST_F(VehicleCarControllerTest, AProbeFromTheFrontSeesTheCarAheadButNotItself) 
     EXPECT_EQ(hit.tag(), "Car");
     EXPECT_EQ(hit.rigidbody, ahead->getComponent<Rigidbody>());
     EXPECT_NEAR(hit.distance, 12 - 2.55f - length / 2, 0.05f);
+}
+
+TEST_F(VehicleCarControllerTest, ACarRidesOverTerrainOnItsWheelsAndAnOverturnedOneLiesOnIt) {
+    SceneObject* land = object("Land");
+    land->transform().setPosition({-100, 20, -100});
+    auto* terrain = land->addComponent<Terrain>();
+    terrain->size = {200, 10, 200};
+    std::vector<float> flat(33 * 33, 0.5f);
+    terrain->setHeights(33, flat);
+    land->addComponent<TerrainCollider>();
+    const float ground = 25;
+
+    SceneObject* upright = car("small", {0, ground + 0.05f, 0});
+    ASSERT_TRUE(wheels->liftChassis);
+    frames(100);
+    EXPECT_EQ(wheels->groundedCount(), 4);
+    EXPECT_GT(upright->getComponent<BoxCollider>()->bounds().min.y, ground + 0.1f);
+    EXPECT_NEAR(upright->transform().position().y, ground, 0.05f);
+
+    // On its roof no wheel holds it up: the chassis meets the terrain again.
+    SceneObject* overturned = car("small", {10, ground + 2, 0});
+    body->teleport({10, ground + 2, 0}, math::fromEuler({0, 0, 180}));
+    frames(150);
+    EXPECT_EQ(wheels->groundedCount(), 0);
+    EXPECT_NEAR(overturned->getComponent<BoxCollider>()->bounds().min.y, ground, 0.1f);  // its roof on the ground
+}
+
+TEST_F(VehicleCarControllerTest, WheelMeshesFollowSuspensionSteeringAndSpinOverTheirOwnTilt) {
+    SceneObject* c = car("medium");
+    std::vector<SceneObject*> meshes;
+    for (const Ref<WheelCollider>& w : wheels->wheels) {
+        SceneObject* m = object(w->object().name() + " mesh", c);
+        meshes.push_back(m);
+        wheels->meshes.push_back(m);
+    }
+    meshes[0]->transform().setLocalRotation(math::fromEuler({0, 0, 3}));  // camber, set by other code
+    controller->Move(1, 0, 0, 0.5f);
+    frames(60);
+    WheelCollider* front = wheels->wheels[0].get();
+    Transform& mesh = meshes[0]->transform();
+    // The tyre's centre hangs below its suspension top by the travel it has left.
+    float hang = front->suspensionDistance - front->compression();
+    EXPECT_NEAR(glm::distance(mesh.position(), front->transform().position() - c->transform().up() * hang), 0, 1e-3);
+    EXPECT_NEAR(mesh.position().y, front->radius, 0.03f);
+    Quat expected = math::angleAxis(front->steerAngle, math::kUp) * math::fromEuler({0, 0, 3}) *
+                    glm::angleAxis(front->rotation(), math::kRight);
+    EXPECT_GT(std::abs(glm::dot(mesh.localRotation(), expected)), 0.9999f);
+    EXPECT_GT(front->rotation(), 1);  // it rolled forwards
+    frames(1);
+    // Its own tilt is kept under the next frame's steering and spin.
+    Vec3 axle = mesh.localRotation() * math::kRight;
+    Vec3 tiltedAxle = math::angleAxis(front->steerAngle, math::kUp) * (math::fromEuler({0, 0, 3}) * math::kRight);
+    EXPECT_NEAR(glm::dot(axle, tiltedAxle), 1, 1e-4);
 }
 
 }  // namespace
