@@ -46,6 +46,7 @@ void GameManager::show(const Ref<SceneObject>& o, bool on) {
 // ---------------------------------------------------------------- start-up
 
 void GameManager::onCreated() {
+    LampuOn = false;  // shared by the class, but every trip starts with its lamps off
     show(CanvasLoading, true);
     StartAdverts();
 

@@ -38,17 +38,16 @@ std::string utf8(char32_t c) {
     return out;
 }
 
-}  // namespace
-
-const std::locale& numberLocale() { return chosenLocale(); }
-
-void setNumberLocale(const std::locale& locale) { chosenLocale() = locale; }
-
+// The separator as UTF-8 text. The wide facet carries those that take more than one byte (a
+// narrow no-break space).
 std::string groupSeparator() {
-    // The wide facet carries separators that take more than one byte (a narrow no-break space).
-    wchar_t sep = std::use_facet<std::numpunct<wchar_t>>(numberLocale()).thousands_sep();
+    wchar_t sep = std::use_facet<std::numpunct<wchar_t>>(chosenLocale()).thousands_sep();
     return utf8(static_cast<char32_t>(sep));
 }
+
+}  // namespace
+
+void setNumberLocale(const std::locale& locale) { chosenLocale() = locale; }
 
 std::string groupThousands(std::int64_t value) {
     // Through unsigned, so the most negative value has a magnitude too.

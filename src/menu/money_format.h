@@ -9,10 +9,8 @@
 namespace lintas {
 
 std::string groupThousands(std::int64_t value);   // 1234 -> "1,234" (with a comma separator)
-// The locale whose group separator is used: the user's ("" from the environment) unless set.
-const std::locale& numberLocale();
+// The locale whose group separator is used: the user's (from the environment) unless set here.
 void setNumberLocale(const std::locale& locale);   // tests fix it
-std::string groupSeparator();                      // the separator as UTF-8 text
 
 // A 64-bit amount brought into the 32-bit range the store holds, stopping at its limits.
 std::int32_t saturateToInt32(std::int64_t value);

@@ -178,6 +178,15 @@ TEST_F(StartUp, AStoredCarIdOutsideTheListDrivesVehicleZeroWithAWarning) {
     }
 }
 
+TEST_F(StartUp, ATripStartsWithTheMainLampsOffWhateverTheLastTripLeft) {
+    GameManager::LampuOn = true;  // the last trip ended with its lamps on
+    GameManager& g = play();
+    EXPECT_FALSE(GameManager::LampuOn);
+    g.TombolLampuJauh();
+    g.TombolLampuJauhMati();
+    EXPECT_EQ(g.LampuDepan->sharedMaterial(), g.LampuMati);
+}
+
 // A controller built in code, so the scene's own vehicle and traffic side can vary.
 class StartUpInCode : public testing::EngineTest {
 protected:

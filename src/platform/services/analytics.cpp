@@ -34,6 +34,4 @@ bool Analytics::collectionEnabled() { return state().enabled; }
 
 void Analytics::setSink(std::shared_ptr<AnalyticsSink> sink) { state().sink = std::move(sink); }
 
-AnalyticsSink* Analytics::sink() { return state().sink.get(); }
-
 }  // namespace lintas

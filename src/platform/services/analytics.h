@@ -32,7 +32,6 @@ public:
     static void setCollectionEnabled(bool on);
     static bool collectionEnabled();
     static void setSink(std::shared_ptr<AnalyticsSink> sink);  // nullptr: events are dropped
-    static AnalyticsSink* sink();
 };
 
 // Keeps every event in order, for tests.
