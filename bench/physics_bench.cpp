@@ -1,6 +1,6 @@
 // What the physics of a driving scene costs: one physics step with the player's bus and N traffic
 // cars (N = 0, 50, 200, 400) on a 1025² height field over 3000 m, every car casting its three 15 m
-// probe rays each frame, as the traffic driver does. Then a 15 m ray against the height field on
+// probe rays each frame, as the traffic driver does; then 200 cars among 3000 static boxes. Then a 15 m ray against the height field on
 // its own, walked cell by cell, beside Bullet's own ray test of the same height field.
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
@@ -71,7 +71,7 @@ struct StepCost {
     double step, rays;
 };
 
-StepCost measure(int cars) {
+StepCost measure(int cars, int scenery = 0) {
     Store::instance().openInMemory();
     EngineConfig config;
     Engine engine(config);
@@ -88,6 +88,16 @@ StepCost measure(int cars) {
         at.y = terrain->sampleHeight(at) + 0.3f;
         SceneObject* car = engine.instantiate(*engine.templateObject(sizes[i % 3]), at, math::fromEuler({0, turn(rng) * math::kRadToDeg, 0}));
         car->addComponent<ProbeDriver>();
+    }
+    // Houses, posts and signs: static boxes beside the roads, each under a parent as in a scene.
+    SceneObject* town = engine.createObject("Scenery");
+    for (int i = 0; i < scenery; ++i) {
+        float r = radius(rng), a = turn(rng);
+        Vec3 at = centre + Vec3(std::cos(a) * r, 0, std::sin(a) * r);
+        at.y = terrain->sampleHeight(at) + 1;
+        SceneObject* box = engine.createObject("House", town);
+        box->transform().setPosition(at);
+        box->addComponent<BoxCollider>()->size = {4, 3, 6};
     }
     const double dt = 0.02;  // one physics step a frame
     for (int i = 0; i < 100; ++i) engine.frame(dt);  // settle and get moving
@@ -175,6 +185,10 @@ int main() {
         std::printf("  N = %3d: %8.1f µs a step, %5.2f µs a car; rays %7.1f µs a frame, %5.2f µs a car, %5.3f µs a ray\n", n, c.step,
                     perCar, c.rays, c.rays / n, c.rays / (3.0 * n));
     }
+    StepCost empty = measure(0, 3000);
+    StepCost town = measure(200, 3000);
+    std::printf("  3000 static boxes, no traffic: %8.1f µs a step; with N = 200 among them: %8.1f µs a step, rays %7.1f µs a frame\n",
+                empty.step, town.step, town.rays);
     rayAgainstHeightField();
     std::printf("goal: physics_step_us_per_traffic_car = %.2f (want <= 10)\n", perCar200);
     return 0;
