@@ -49,6 +49,8 @@ Color readColor(const nlohmann::json& j);
 Value readValue(const nlohmann::json& j, ContentContext& ctx);
 SceneObject* readObject(const nlohmann::json& j, ContentContext& ctx);  // {"ref"} or {"template"}
 Component* findComponentOf(SceneObject* o, const TypeInfo& type);
+// Stops with a message when a field would take a name scene files use for the component itself.
+void checkFieldName(const TypeInfo& type, const std::string& name);
 std::string printVector(const float* v, int size);
 
 }  // namespace detail
@@ -353,6 +355,7 @@ public:
     template <typename F, typename C>
     Describe& field(const std::string& name, F C::*member) {
         static_assert(std::is_base_of_v<C, T>, "field() needs a member of the described type");
+        detail::checkFieldName(info_, name);
         info_.fields.push_back(detail::makeField<T>(name, static_cast<F T::*>(member)));
         return *this;
     }

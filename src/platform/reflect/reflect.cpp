@@ -244,6 +244,13 @@ Component* findComponentOf(SceneObject* o, const TypeInfo& type) {
     return nullptr;
 }
 
+void checkFieldName(const TypeInfo& type, const std::string& name) {
+    if (name != "type" && name != "enabled") return;
+    std::fprintf(stderr, "lintas: %s describes a field named '%s', which scene files use for the component itself; "
+                 "give the field another name\n", type.name.c_str(), name.c_str());
+    std::abort();
+}
+
 std::string printVector(const float* v, int size) {
     std::string out;
     char buf[32];

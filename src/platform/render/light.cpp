@@ -11,7 +11,7 @@ void Light::onDisabled() {
 }
 
 void Light::describe(Describe<Light>& d) {
-    d.field("type", &Light::type)
+    d.field("lightType", &Light::type)
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)

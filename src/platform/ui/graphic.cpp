@@ -31,7 +31,7 @@ void Text::describe(Describe<Text>& d) {
 void Image::describe(Describe<Image>& d) {
     d.inherits<Graphic>()
         .field("sprite", &Image::sprite)
-        .field("type", &Image::type)
+        .field("imageType", &Image::type)
         .field("fillMethod", &Image::fillMethod)
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillClockwise", &Image::fillClockwise)
