@@ -77,6 +77,22 @@ TEST_F(PhysicsQueryTest, LayerMasksAndTriggersDecideWhatARaySees) {
     EXPECT_EQ(hit.object()->name(), "Wall");
 }
 
+TEST(PhysicsLayers, LayersGoByNumberAndName) {
+    EXPECT_EQ(Layers::name(0), "Default");
+    EXPECT_EQ(Layers::fromName("Ignore Raycast"), 2);
+    EXPECT_EQ(Layers::fromName("Traffic"), 15);
+    EXPECT_EQ(Layers::fromName("Nowhere"), -1);
+    EXPECT_EQ(Layers::fromName(""), -1);
+    EXPECT_EQ(Layers::name(40), "");
+    EXPECT_EQ(Layers::mask({"Default", "Traffic"}), 0x8001u);
+    EXPECT_EQ(Layers::kDefaultRaycastLayers, ~0x4u);
+    Layers::setName(20, "Ferry");
+    EXPECT_EQ(Layers::fromName("Ferry"), 20);
+    EXPECT_EQ(Layers::bit(20), 1u << 20);
+    EXPECT_EQ(Layers::bit(-1), 0u);
+    Layers::setName(20, "");
+}
+
 TEST_F(PhysicsQueryTest, CastsCanLeaveOutOneBodysOwnColliders) {
     SceneObject* bus = object("Bus");
     auto* body = bus->addComponent<Rigidbody>();

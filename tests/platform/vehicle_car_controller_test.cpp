@@ -124,6 +124,19 @@ TEST_F(VehicleCarControllerTest, TheTrafficCarsAreTaggedOnTheirLayerAndRideOnThe
     }
 }
 
+TEST_F(VehicleCarControllerTest, WheelsStandOnSolidGroundNotOnTriggerVolumes) {
+    SceneObject* stop = object("Stop");
+    stop->transform().setPosition({0, 0.5f, 0});
+    auto* box = stop->addComponent<BoxCollider>();
+    box->size = {20, 3, 20};
+    box->isTrigger = true;
+    SceneObject* c = car("small");
+    frames(80);
+    EXPECT_NEAR(c->transform().position().y, 0, 0.05f);
+    EXPECT_EQ(wheels->groundedCount(), 4);
+    for (const Ref<WheelCollider>& w : wheels->wheels) EXPECT_NEAR(w->contactPoint().y, 0, 0.01f);
+}
+
 TEST_F(VehicleCarControllerTest, AProbeFromTheFrontSeesTheCarAheadButNotItself) {
     SceneObject* c = car("small");
     frames(30);
