@@ -4,9 +4,10 @@
 // Queries see every collider in the world, trigger volumes included (a red signal's volume stops a
 // ray), on the layers of their mask (bit n = layer n; by default every layer but
 // "Ignore Raycast"). A filter can leave out trigger volumes or the colliders of one body (a
-// vehicle's own). Queries see colliders where the last physics step left them; colliders that
-// joined the world since are seen where they are, and syncTransforms() brings every other one up
-// to date.
+// vehicle's own). A ray that starts inside a box, sphere or capsule does not hit it (a car's probe
+// from its own front face). Queries see colliders where the last physics step left them; colliders
+// that joined the world since are seen where they are, and syncTransforms() brings every other one
+// up to date.
 //
 //   RaycastHit hit;
 //   if (Physics::raycast(p, transform().forward(), hit, 15)) { if (hit.tag() == "Car") ... }

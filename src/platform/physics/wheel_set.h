@@ -1,8 +1,9 @@
 #pragma once
 // The wheels of one vehicle, simulated on rays (a raycast vehicle): each physics step, before the
 // world steps, the set's driver (the vehicle physics, the car controller) sets torques and
-// steering on the wheels, then every wheel casts its ray, pushes the chassis up by its spring and
-// along by its tyre. The chassis rides on its wheels and never rests on the ground.
+// steering on the wheels, then every wheel casts its ray (solid colliders on layers that touch the
+// body's, never trigger volumes), pushes the chassis up by its spring and along by its tyre. Braked
+// wheels at rest hold the vehicle on a grade.
 //
 // The set sits on the object with the vehicle's Rigidbody (or below it). Wheel meshes, when given
 // (same order as the wheels), are placed, steered and spun to match late in each frame, on top of
