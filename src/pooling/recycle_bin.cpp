@@ -1,6 +1,8 @@
 #include "pooling/recycle_bin.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
@@ -13,10 +15,20 @@ using lintas::SceneObject;
 
 namespace {
 
+// The component as a T, or nullptr. Whether a class is a T is learnt once per class: a cast that
+// fails walks the whole class tree, and every spawn and recycle asks it of each component.
+template <typename T>
+T* as(lintas::Component* c) {
+    static std::unordered_map<const std::type_info*, bool> known;
+    auto [it, fresh] = known.try_emplace(&typeid(*c), false);
+    if (fresh) it->second = dynamic_cast<T*>(c) != nullptr;
+    return it->second ? dynamic_cast<T*>(c) : nullptr;
+}
+
 IPooled* firstPooled(const SceneObject& go) {
     for (const auto& c : go.components())
         if (!c->removePending())
-            if (auto* p = dynamic_cast<IPooled*>(c.get())) return p;
+            if (auto* p = as<IPooled>(c.get())) return p;
     return nullptr;
 }
 
@@ -58,7 +70,7 @@ void RecycleBin::Recycle(SceneObject* go) {
     go->setActive(false);
     Engine& engine = Engine::current();
     for (const auto& c : go->components())
-        if (dynamic_cast<SpawnScoped*>(c.get())) engine.destroy(c.get());
+        if (as<SpawnScoped>(c.get())) engine.destroy(c.get());
     go->transform().setPosition({0, 0, 0});
     PooledObjects.emplace_back(go);
 }

@@ -70,6 +70,41 @@ TEST_F(PhysicsBodyTest, RemovingTheBodyLeavesItsCollidersStaticWhereTheyAre) {
     EXPECT_TRUE(Physics::checkSphere({0, y, 0}, 0.1f));
 }
 
+// A body and its colliders switched off keep their Bullet side for their return; what changed
+// meanwhile still counts, and one destroyed while off leaves nothing behind.
+TEST_F(PhysicsBodyTest, ABodySwitchedOffAndOnAgainTakesUpWhatChangedMeanwhile) {
+    SceneObject* c = crate({0, 5, 0});
+    auto* rb = c->getComponent<Rigidbody>();
+    auto* box = c->getComponent<BoxCollider>();
+    seconds(0.3);
+    c->setActive(false);
+    EXPECT_EQ(PhysicsWorld::current().bodyCount(), 0);
+    EXPECT_EQ(PhysicsWorld::current().colliderCount(), 1);  // the ground
+    EXPECT_FALSE(box->inWorld());
+    box->size = {2, 2, 2};
+    rb->teleport({10, 3, 0}, Quat(1, 0, 0, 0));
+    rb->setVelocity({3, 0, 0});
+    c->setActive(true);
+    frames(1);
+    EXPECT_EQ(PhysicsWorld::current().bodyCount(), 1);
+    EXPECT_NEAR(box->bounds().size().x, 2, 1e-3f);
+    EXPECT_NEAR(rb->velocity().x, 3, 0.01f);
+    EXPECT_GT(c->transform().position().x, 10);
+    seconds(3);
+    EXPECT_NEAR(c->transform().position().y, 1, 0.05f);  // rests on its larger box
+
+    c->setActive(false);
+    destroy(c);
+    SceneObject* other = crate({0, 5, 0});
+    other->setActive(false);
+    frames(1);
+    other->setActive(true);
+    frames(1);
+    EXPECT_EQ(PhysicsWorld::current().bodyCount(), 1);
+    EXPECT_EQ(PhysicsWorld::current().colliderCount(), 2);
+    EXPECT_EQ(other->getComponent<BoxCollider>()->attachedRigidbody(), other->getComponent<Rigidbody>());
+}
+
 TEST_F(PhysicsBodyTest, KinematicAndStaticBodiesStayWhereCodePutsThem) {
     SceneObject* lift = crate({0, 4, 0});
     auto* rb = lift->getComponent<Rigidbody>();

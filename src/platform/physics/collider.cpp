@@ -55,6 +55,11 @@ void Collider::onDisabled() {
     if (auto* world = Engine::current().findSystem<PhysicsWorld>()) world->removeCollider(*this);
 }
 
+void Collider::onDestroyed() {
+    if (!parked_) return;
+    if (auto* world = Engine::current().findSystem<PhysicsWorld>()) world->forgetCollider(*this);
+}
+
 void Collider::describe(Describe<Collider>& d) { d.field("isTrigger", &Collider::isTrigger).field("center", &Collider::center); }
 
 // ---------------------------------------------------------------- shapes
@@ -65,6 +70,10 @@ ShapeBuild BoxCollider::makeShape(Vec3 scale) const {
     b.shape = std::make_unique<btBoxShape>(detail::toBt(half));
     b.offset = center * scale;
     return b;
+}
+
+std::optional<ShapeKey> BoxCollider::shapeKey(Vec3 scale) const {
+    return ShapeKey{scale.x, scale.y, scale.z, center.x, center.y, center.z, size.x, size.y, size.z, 0};
 }
 
 void BoxCollider::setSize(Vec3 s) {
@@ -80,6 +89,10 @@ ShapeBuild SphereCollider::makeShape(Vec3 scale) const {
     b.shape = std::make_unique<btSphereShape>(std::max(std::abs(radius) * s, 1e-3f));
     b.offset = center * scale;
     return b;
+}
+
+std::optional<ShapeKey> SphereCollider::shapeKey(Vec3 scale) const {
+    return ShapeKey{scale.x, scale.y, scale.z, center.x, center.y, center.z, radius, 0, 0, 0};
 }
 
 void SphereCollider::setRadius(float r) {
@@ -101,6 +114,10 @@ ShapeBuild CapsuleCollider::makeShape(Vec3 scale) const {
     else b.shape = std::make_unique<btCapsuleShape>(r, cylinder);
     b.offset = center * scale;
     return b;
+}
+
+std::optional<ShapeKey> CapsuleCollider::shapeKey(Vec3 scale) const {
+    return ShapeKey{scale.x, scale.y, scale.z, center.x, center.y, center.z, radius, height, static_cast<float>(direction), 0};
 }
 
 void CapsuleCollider::describe(Describe<CapsuleCollider>& d) {

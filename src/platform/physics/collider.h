@@ -8,7 +8,10 @@
 // Settings changed after a collider is in the world take effect with refresh() (or the setters).
 // Scale: the object's world scale sizes the shape (a sphere takes the largest axis).
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/reflect/describe.h"
 #include "platform/scene/component.h"
@@ -29,11 +32,17 @@ struct WorldBox {
     Vec3 size() const { return max - min; }
 };
 
+// What a simple shape is built from (scale, centre, its own sizes): a collider whose key has not
+// changed keeps its shape when it comes back into the world.
+using ShapeKey = std::array<float, 10>;
+
 // A shape built for the physics world, with whatever it needs kept alive beside it.
 struct ShapeBuild {
     std::shared_ptr<const void> keep;  // declared first: outlives the shape that points into it
     std::unique_ptr<btCollisionShape> shape;
     Vec3 offset{0, 0, 0};  // the shape's centre in the object's frame, already scaled
+    std::optional<ShapeKey> key;  // what it was built from; none: built anew every time
+    std::uint64_t serial = 0;     // never reused, so a compound can tell a shape apart
     ShapeBuild();
     ShapeBuild(ShapeBuild&&) noexcept;
     ShapeBuild& operator=(ShapeBuild&&) noexcept;
@@ -57,14 +66,17 @@ public:
     static void describe(Describe<Collider>& d);
     void onEnabled() override;
     void onDisabled() override;
+    void onDestroyed() override;
 
 protected:
     friend class PhysicsWorld;
     virtual ShapeBuild makeShape(Vec3 scale) const = 0;
+    virtual std::optional<ShapeKey> shapeKey(Vec3 scale) const { return std::nullopt; }  // none: always rebuilt
     virtual bool isTerrain() const { return false; }
 
 private:
     detail::ColliderRecord* record_ = nullptr;
+    detail::ColliderRecord* parked_ = nullptr;  // out of the world, its shape kept for a return
 };
 
 class BoxCollider : public Collider {
@@ -75,6 +87,7 @@ public:
 
 protected:
     ShapeBuild makeShape(Vec3 scale) const override;
+    std::optional<ShapeKey> shapeKey(Vec3 scale) const override;
 };
 
 class SphereCollider : public Collider {
@@ -85,6 +98,7 @@ public:
 
 protected:
     ShapeBuild makeShape(Vec3 scale) const override;
+    std::optional<ShapeKey> shapeKey(Vec3 scale) const override;
 };
 
 // A capsule along one axis of its object: 0 x, 1 y, 2 z. Its height includes both caps.
@@ -97,6 +111,7 @@ public:
 
 protected:
     ShapeBuild makeShape(Vec3 scale) const override;
+    std::optional<ShapeKey> shapeKey(Vec3 scale) const override;
 };
 
 }  // namespace lintas

@@ -150,6 +150,8 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderRecord*> terrains;
     std::vector<ColliderRecord*> dead;      // left the world; freed once no compound holds them
     std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::vector<std::unique_ptr<BodyRecord>> parkedBodies;  // out of the world, kept for a return
+    std::size_t parkedColliders = 0;                         // records whose collider is out of the world
     std::vector<BodyRecord*> dirtyBodies;
     std::vector<ShapeBuild> retiredShapes;  // replaced shapes, freed at the end of a flush
     std::vector<std::unique_ptr<btCompoundShape>> retiredCompounds;
@@ -159,6 +161,7 @@ struct PhysicsWorld::Impl {
     std::vector<const btBroadphaseProxy*> batch;  // the colliders of the current ray batch
     std::unique_ptr<btEmptyShape> emptyShape = std::make_unique<btEmptyShape>();
     std::uint64_t nextSerial = 1;
+    std::uint64_t nextShapeSerial = 1;
     bool needsFlush = false;
     bool recollide = false;  // the broadphase looks at every overlap again at the next step
 
@@ -177,8 +180,9 @@ struct PhysicsWorld::Impl {
         for (auto& r : records)
             if (r->object) world.removeCollisionObject(r->object.get());
         for (auto& r : records)
-            if (r->collider) r->collider->record_ = nullptr;
+            if (r->collider) r->collider->record_ = r->collider->parked_ = nullptr;
         for (auto& b : bodies) b->rb->record_ = nullptr;
+        for (auto& b : parkedBodies) b->rb->parked_ = nullptr;
     }
 
     // --- records ---
@@ -216,8 +220,8 @@ struct PhysicsWorld::Impl {
 
     BodyRecord* findOwner(const Collider& c) {
         for (const SceneObject* o = &c.object(); o; o = o->parent())
-            for (Rigidbody* rb : o->getComponents<Rigidbody>())
-                if (rb->record_) return rb->record_;
+            for (const auto& component : o->components())
+                if (Rigidbody* rb = componentAs<Rigidbody>(component.get()); rb && rb->record_) return rb->record_;
         return nullptr;
     }
 
@@ -233,7 +237,6 @@ struct PhysicsWorld::Impl {
         }
         if (r->entry.terrain) std::erase(terrains, r);
         r->object.reset();
-        retiredShapes.push_back(std::move(r->build));
     }
 
     // Takes a record out of where it was built; it waits to be built again.
@@ -253,9 +256,14 @@ struct PhysicsWorld::Impl {
         Collider& c = *r->collider;
         const Transform& t = c.transform();
         Vec3 scale = glm::abs(t.lossyScale());
-        if (r->build.shape) retiredShapes.push_back(std::move(r->build));
         r->owner = findOwner(c);  // first: a shape may depend on whether it joins a body
-        r->build = c.makeShape(scale);
+        std::optional<ShapeKey> key = c.shapeKey(scale);
+        if (!r->build.shape || !key || r->build.key != key) {
+            if (r->build.shape) retiredShapes.push_back(std::move(r->build));
+            r->build = c.makeShape(scale);
+            r->build.key = key;
+            r->build.serial = nextShapeSerial++;
+        }
         r->scale = t.lossyScale();
         r->version = t.version();
         if (!r->build.shape) return;  // nothing to build yet (a terrain without heights); refresh() retries
@@ -288,44 +296,68 @@ struct PhysicsWorld::Impl {
         b.dirty = false;
         Rigidbody& rb = *b.rb;
         if (b.body && b.body->isInWorld()) world.removeRigidBody(b.body.get());
-        std::erase_if(b.solids, [](ColliderRecord* r) { return !r->collider; });
 
         const Transform& t = rb.transform();
         b.centerOfMass = btTransform(btQuaternion::getIdentity(), toBt(rb.centerOfMass * t.lossyScale()));
         btTransform com = poseOf(t) * b.centerOfMass;
         btTransform comInverse = com.inverse();
         int n = static_cast<int>(b.solids.size());
-        auto compound = std::make_unique<btCompoundShape>(n > 8, n);
+        // The same shapes in the same order keep their compound; only the children's poses are set.
+        bool sameShapes = b.compound && b.compoundShapes.size() == b.solids.size();
+        for (std::size_t i = 0; sameShapes && i < b.solids.size(); ++i)
+            sameShapes = b.compoundShapes[i] == b.solids[i]->build.serial;
+        if (!sameShapes) {
+            if (b.compound) retiredCompounds.push_back(std::move(b.compound));
+            b.compound = std::make_unique<btCompoundShape>(n > 8, n);
+            b.compoundShapes.clear();
+        }
+        btCompoundShape& compound = *b.compound;
         b.childSolids = false;
         for (int i = 0; i < n; ++i) {
             ColliderRecord* r = b.solids[static_cast<std::size_t>(i)];
             const Transform& ct = r->collider->transform();
-            compound->addChildShape(comInverse * shapePose(ct, r->build), r->build.shape.get());
+            btTransform pose = comInverse * shapePose(ct, r->build);
+            if (sameShapes) {
+                compound.updateChildTransform(i, pose, i + 1 == n);
+            } else {
+                compound.addChildShape(pose, r->build.shape.get());
+                b.compoundShapes.push_back(r->build.serial);
+            }
             r->child = i;
             r->version = ct.version();
             if (&r->collider->object() != &rb.object()) b.childSolids = true;
         }
-        btCollisionShape* shape = n ? static_cast<btCollisionShape*>(compound.get()) : emptyShape.get();
+        btCollisionShape* shape = n ? static_cast<btCollisionShape*>(&compound) : emptyShape.get();
 
         bool dynamic = rb.bodyType == BodyType::Dynamic;
         float mass = dynamic ? std::max(rb.mass, 1e-4f) : 0.0f;
         btVector3 inertia(0, 0, 0);
         if (dynamic) {
-            if (n) compound->calculateLocalInertia(mass, inertia);
+            if (n) compound.calculateLocalInertia(mass, inertia);
             else inertia = btVector3(1, 1, 1) * (mass * 0.1f);
         }
-        btVector3 velocity = b.body ? b.body->getLinearVelocity() : toBt(rb.velocity_);
-        btVector3 spin = b.body ? b.body->getAngularVelocity() : toBt(rb.angularVelocity_);
+        bool fresh = !b.body || b.returned;
+        btVector3 velocity = fresh ? toBt(rb.velocity_) : b.body->getLinearVelocity();
+        btVector3 spin = fresh ? toBt(rb.angularVelocity_) : b.body->getAngularVelocity();
         if (!b.body) {
             btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
             b.body = std::make_unique<btRigidBody>(info);
-            b.serial = nextSerial++;
         } else {
+            if (b.returned) {
+                // Back from parking: as a body built anew would be.
+                b.body->clearForces();
+                b.body->setLinearVelocity(btVector3(0, 0, 0));
+                b.body->setAngularVelocity(btVector3(0, 0, 0));
+                b.body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+                b.body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+                b.body->forceActivationState(ACTIVE_TAG);
+                b.body->setDeactivationTime(0);
+            }
             b.body->setCollisionShape(shape);
             b.body->setMassProps(mass, inertia);
         }
-        if (b.compound) retiredCompounds.push_back(std::move(b.compound));
-        b.compound = std::move(compound);
+        if (fresh) b.serial = nextSerial++;
+        b.returned = false;
 
         int flags = b.body->getCollisionFlags() &
                     ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -586,7 +618,7 @@ std::uint32_t PhysicsWorld::collisionMask(int layer) const {
 
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
 int PhysicsWorld::colliderCount() const {
-    return static_cast<int>(impl_->records.size() - impl_->dead.size());
+    return static_cast<int>(impl_->records.size() - impl_->dead.size() - impl_->parkedColliders);
 }
 int PhysicsWorld::triggerPairCount() const { return static_cast<int>(impl_->pairs.size()); }
 
@@ -594,10 +626,18 @@ int PhysicsWorld::triggerPairCount() const { return static_cast<int>(impl_->pair
 
 void PhysicsWorld::addCollider(Collider& c) {
     if (c.record_) return;
-    ColliderRecord* r = impl_->newRecord(c);
+    Impl& m = *impl_;
+    ColliderRecord* r = c.parked_;
+    if (r) {
+        c.parked_ = nullptr;
+        r->parked = false;
+        --m.parkedColliders;
+    } else {
+        r = m.newRecord(c);
+    }
     c.record_ = r;
     r->pending = false;
-    impl_->markPending(r);
+    m.markPending(r);
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
@@ -606,17 +646,34 @@ void PhysicsWorld::removeCollider(Collider& c) {
     Impl& m = *impl_;
     SceneObject* carrier = carrierOf(r);
     c.record_ = nullptr;
-    r->collider = nullptr;
+    c.parked_ = r;
+    r->parked = true;
+    ++m.parkedColliders;
     if (r->object) {
         m.removeOwnObject(r);
-        m.freeRecord(r);
-    } else {
-        // Pending, or a child of a compound that holds its shape until the next flush.
-        if (r->owner && !r->pending) m.markDirty(r->owner);
-        m.dead.push_back(r);
-        m.needsFlush = true;
+    } else if (r->owner && !r->pending) {
+        // The compound holds its shape until the owner is rebuilt; the record keeps it alive.
+        std::erase(r->owner->solids, r);
+        m.markDirty(r->owner);
     }
+    r->pending = false;
+    r->owner = nullptr;
+    r->child = -1;
     m.endPairsOf(c, carrier);
+}
+
+void PhysicsWorld::forgetCollider(Collider& c) {
+    ColliderRecord* r = c.parked_;
+    if (!r) return;
+    Impl& m = *impl_;
+    c.parked_ = nullptr;
+    r->parked = false;
+    --m.parkedColliders;
+    r->collider = nullptr;
+    // A parked compound may still point at the shape, and the pending list at the record.
+    m.retiredShapes.push_back(std::move(r->build));
+    m.dead.push_back(r);
+    m.needsFlush = true;
 }
 
 void PhysicsWorld::refreshCollider(Collider& c) {
@@ -628,16 +685,34 @@ void PhysicsWorld::refreshCollider(Collider& c) {
 void PhysicsWorld::addBody(Rigidbody& rb) {
     if (rb.record_) return;
     Impl& m = *impl_;
-    auto b = std::make_unique<BodyRecord>();
-    b->rb = &rb;
+    std::unique_ptr<BodyRecord> b;
+    if (BodyRecord* parked = rb.parked_) {
+        rb.parked_ = nullptr;
+        b = std::move(m.parkedBodies[parked->slot]);
+        if (parked->slot + 1 != m.parkedBodies.size()) {
+            m.parkedBodies[parked->slot] = std::move(m.parkedBodies.back());
+            m.parkedBodies[parked->slot]->slot = parked->slot;
+        }
+        m.parkedBodies.pop_back();
+        b->returned = true;
+    } else {
+        b = std::make_unique<BodyRecord>();
+        b->rb = &rb;
+        b->dirty = false;
+    }
     b->slot = m.bodies.size();
-    b->dirty = false;
     rb.record_ = b.get();
     m.bodies.push_back(std::move(b));
     m.markDirty(rb.record_);
     // Colliders below it that were built elsewhere now belong to it.
-    for (Collider* c : rb.object().getComponentsInChildren<Collider>())
-        if (c->record_ && m.findOwner(*c) != c->record_->owner) refreshCollider(*c);
+    auto claim = [&](const SceneObject& o, auto& self) -> void {
+        for (const auto& component : o.components())
+            if (Collider* c = componentAs<Collider>(component.get()); c && c->record_ && m.findOwner(*c) != c->record_->owner)
+                refreshCollider(*c);
+        for (const auto& child : o.children())
+            if (child->activeInHierarchy()) self(*child, self);
+    };
+    claim(rb.object(), claim);
 }
 
 void PhysicsWorld::removeBody(Rigidbody& rb) {
@@ -653,8 +728,9 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     for (ColliderRecord* r : b->solids) {
         r->owner = nullptr;
         r->child = -1;
-        if (r->collider) m.markPending(r);
+        m.markPending(r);
     }
+    b->solids.clear();
     std::vector<ColliderRecord*> triggers = b->triggers;
     for (ColliderRecord* r : triggers) {
         m.removeOwnObject(r);
@@ -664,14 +740,33 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     for (ColliderRecord* r : m.pending)
         if (r->owner == b) r->owner = nullptr;
     std::erase(m.dirtyBodies, b);
-    if (b->compound) m.retiredCompounds.push_back(std::move(b->compound));
+    b->dirty = false;
+    b->ridesOnWheels = false;
+    // Parked with its Bullet body and compound, for when it comes back.
     std::size_t slot = b->slot;
+    b->slot = m.parkedBodies.size();
+    m.parkedBodies.push_back(std::move(m.bodies[slot]));
+    rb.parked_ = b;
     if (slot + 1 != m.bodies.size()) {
         m.bodies[slot] = std::move(m.bodies.back());
         m.bodies[slot]->slot = slot;
     }
     m.bodies.pop_back();
     m.needsFlush = true;
+}
+
+void PhysicsWorld::forgetBody(Rigidbody& rb) {
+    BodyRecord* b = rb.parked_;
+    if (!b) return;
+    Impl& m = *impl_;
+    rb.parked_ = nullptr;
+    std::size_t slot = b->slot;
+    if (b->compound) m.retiredCompounds.push_back(std::move(b->compound));
+    if (slot + 1 != m.parkedBodies.size()) {
+        m.parkedBodies[slot] = std::move(m.parkedBodies.back());
+        m.parkedBodies[slot]->slot = slot;
+    }
+    m.parkedBodies.pop_back();
 }
 
 void PhysicsWorld::refreshBody(Rigidbody& rb) {

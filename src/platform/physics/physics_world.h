@@ -74,11 +74,15 @@ private:
     friend struct detail::WheelSimulation;
     struct Impl;
 
+    // A collider or body that leaves keeps its Bullet side (shapes, body) until it is destroyed:
+    // coming back only puts it in the world again.
     void addCollider(Collider& c);
     void removeCollider(Collider& c);
+    void forgetCollider(Collider& c);  // destroyed while out of the world
     void refreshCollider(Collider& c);
     void addBody(Rigidbody& rb);
     void removeBody(Rigidbody& rb);
+    void forgetBody(Rigidbody& rb);    // destroyed while out of the world
     void refreshBody(Rigidbody& rb);
     void addWheelSet(WheelSet& w);
     void removeWheelSet(WheelSet& w);

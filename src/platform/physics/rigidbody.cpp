@@ -160,6 +160,11 @@ void Rigidbody::onDisabled() {
     if (auto* world = Engine::current().findSystem<PhysicsWorld>()) world->removeBody(*this);
 }
 
+void Rigidbody::onDestroyed() {
+    if (!parked_) return;
+    if (auto* world = Engine::current().findSystem<PhysicsWorld>()) world->forgetBody(*this);
+}
+
 void Rigidbody::describe(Describe<Rigidbody>& d) {
     d.field("bodyType", &Rigidbody::bodyType)
         .field("mass", &Rigidbody::mass)

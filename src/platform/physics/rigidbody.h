@@ -72,6 +72,7 @@ public:
     static void describe(Describe<Rigidbody>& d);
     void onEnabled() override;
     void onDisabled() override;
+    void onDestroyed() override;
 
 private:
     friend class PhysicsWorld;
@@ -79,6 +80,7 @@ private:
     void refresh();
     btRigidBody* built();
     detail::BodyRecord* record_ = nullptr;
+    detail::BodyRecord* parked_ = nullptr;  // out of the world, its Bullet body kept for a return
     Vec3 velocity_{0, 0, 0};         // while not in the world
     Vec3 angularVelocity_{0, 0, 0};
 };

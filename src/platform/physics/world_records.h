@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/physics/collider.h"
@@ -23,6 +25,17 @@ inline btTransform poseOf(const Transform& t) { return toBt(t.position(), t.rota
 
 struct BodyRecord;
 struct ColliderRecord;
+
+// The component as a T (a Component subclass), or nullptr. Whether a class is a T is learnt once
+// per class: a cast that fails walks the whole class tree, and bodies and colliders joining the
+// world ask it of every component near them.
+template <typename T>
+T* componentAs(Component* c) {
+    static std::unordered_map<const std::type_info*, bool> known;
+    auto [it, fresh] = known.try_emplace(&typeid(*c), false);
+    if (fresh) it->second = dynamic_cast<T*>(c) != nullptr;
+    return it->second && !c->removePending() ? static_cast<T*>(c) : nullptr;
+}
 
 // What every collision object of ours points at (its user pointer).
 struct Entry {
@@ -45,6 +58,7 @@ struct ColliderRecord {
     Entry entry;
     int child = -1;            // its index in the owner's compound
     bool pending = true;       // waiting to be built
+    bool parked = false;       // its collider is out of the world; the record keeps its shape
     std::uint64_t version = 0; // of its object's transform when placed
     Vec3 scale{1, 1, 1};
     std::size_t slot = 0;      // in the world's record list
@@ -65,6 +79,8 @@ struct BodyRecord {
     bool dirty = true;
     bool childSolids = false;   // some solid sits on another object than the body's
     bool ridesOnWheels = false; // its wheel set holds it up: no contact with terrain meanwhile
+    bool returned = false;      // back from parking: the body takes the component's velocities
+    std::vector<std::uint64_t> compoundShapes;  // serials of the compound's child shapes, in order
     std::size_t slot = 0;
 
     btTransform objectFrameOf(const btTransform& comFrame) const { return comFrame * centerOfMass.inverse(); }

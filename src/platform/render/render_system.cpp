@@ -81,13 +81,9 @@ std::vector<Light*> RenderSystem::lights() const { return live(lights_); }
 Vec2 RenderSystem::screenSize() const { return Engine::current().system<InputSystem>().screenSize(); }
 
 void RenderSystem::render() {
-    // Disabled renderers leave the list here, not when they are disabled: pools switch many.
-    std::erase_if(renderers_, [](const Ref<Renderer>& r) {
-        Renderer* x = r.get();
-        if (x && x->isActiveAndEnabled()) return false;
-        if (x) x->listed_ = false;
-        return true;
-    });
+    // Disabled renderers stay listed, so that switching them on again costs nothing (pools switch
+    // many); destroyed ones leave here.
+    std::erase_if(renderers_, [](const Ref<Renderer>& r) { return !r; });
     std::vector<Renderer*> all = renderers();
     std::vector<Bounds> bounds;
     bounds.reserve(all.size());

@@ -46,7 +46,9 @@ bool Renderer::ownsMaterial(std::size_t index) const { return index < own_.size(
 
 Bounds Renderer::bounds() const { return localBounds().transformed(transform().localToWorld()); }
 
-void Renderer::onEnabled() { Engine::current().system<RenderSystem>().addRenderer(*this); }
+void Renderer::onEnabled() {
+    if (!listed_) Engine::current().system<RenderSystem>().addRenderer(*this);
+}
 
 void Renderer::onDisabled() { visible_ = false; }
 

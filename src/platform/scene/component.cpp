@@ -29,6 +29,7 @@ RoutineHandle Component::startRoutine(Routine routine) {
                      "' was not started: its object is inactive");
         return {};
     }
+    ranRoutines_ = true;
     return e.scheduler_.start(std::move(routine), handle(), e.frameCount(), e.time());
 }
 

@@ -71,6 +71,7 @@ private:
     bool live_ = false;          // created hooks ran and onEnabled is in effect
     bool removePending_ = false;
     bool queuedToStart_ = false;
+    bool ranRoutines_ = false;   // started a routine at some time: only then are its routines stopped
     int hookSlot_[3] = {-1, -1, -1};  // index in the engine's frame, late and physics lists
 };
 

@@ -97,7 +97,8 @@ void Engine::runStartQueue() {
         std::vector<Handle> queue;
         queue.swap(startQueue_);
         for (Handle h : queue) {
-            auto* c = dynamic_cast<Component*>(HandleTable::get(h));
+            // Only components are queued, and a handle reads empty once its item is gone.
+            auto* c = static_cast<Component*>(HandleTable::get(h));
             if (!c) continue;
             c->queuedToStart_ = false;
             if (c->started_ || !c->live_) continue;  // a component disabled before it started waits
@@ -169,7 +170,7 @@ void Engine::componentStoppedBeingLive(Component& c) {
         removeFromHookLists(c);
         c.onDisabled();
     }
-    if (objectGone) scheduler_.stopOwnedBy(c.handle());
+    if (objectGone && c.ranRoutines_) scheduler_.stopOwnedBy(c.handle());
 }
 
 void Engine::removeFromHookLists(Component& c) {
@@ -307,7 +308,7 @@ void Engine::destroyNow(SceneObject& object) {
         for (std::size_t i = 0; i < (*it)->components_.size(); ++i) {
             Component& c = *(*it)->components_[i];
             removeFromHookLists(c);
-            scheduler_.stopOwnedBy(c.handle());
+            if (c.ranRoutines_) scheduler_.stopOwnedBy(c.handle());
             if (c.created_) {
                 c.created_ = false;
                 c.onDestroyed();
@@ -324,7 +325,7 @@ void Engine::destroyNow(SceneObject& object) {
 
 void Engine::destroyComponentNow(Component& c) {
     removeFromHookLists(c);
-    scheduler_.stopOwnedBy(c.handle());
+    if (c.ranRoutines_) scheduler_.stopOwnedBy(c.handle());
     if (c.created_) {
         c.created_ = false;
         c.onDestroyed();
