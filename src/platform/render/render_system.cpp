@@ -84,12 +84,19 @@ void RenderSystem::render() {
     // Disabled renderers stay listed, so that switching them on again costs nothing (pools switch
     // many); destroyed ones leave here.
     std::erase_if(renderers_, [](const Ref<Renderer>& r) { return !r; });
-    std::vector<Renderer*> all = renderers();
+    ++passes_;
+    views_.clear();
+    // Only a backend needs every renderer culled now; headless, isVisible works it out when asked.
+    std::vector<Renderer*> all;
     std::vector<Bounds> bounds;
-    bounds.reserve(all.size());
-    for (Renderer* r : all) {
-        r->setVisible(false);
-        bounds.push_back(r->bounds());
+    if (backend_) {
+        all = renderers();
+        bounds.reserve(all.size());
+        for (Renderer* r : all) {
+            r->visible_ = false;
+            r->visibleAtPass_ = passes_;
+            bounds.push_back(r->bounds());
+        }
     }
     static const std::vector<DebugLine> noLines;
     std::vector<Renderer*> seen;
@@ -97,11 +104,13 @@ void RenderSystem::render() {
         Ref<Camera> alive(camera);
         camera->runPreCull();
         if (!alive || !camera->isActiveAndEnabled()) continue;
-        Frustum view(camera->projectionMatrix() * camera->worldToCameraMatrix());
+        views_.push_back({Frustum(camera->projectionMatrix() * camera->worldToCameraMatrix()),
+                          static_cast<std::uint32_t>(camera->cullingMask)});
+        const View& view = views_.back();
         seen.clear();
         for (std::size_t i = 0; i < all.size(); ++i)
-            if (camera->drawsLayer(all[i]->object().layer()) && view.intersects(bounds[i])) {
-                all[i]->setVisible(true);
+            if (view.draws(all[i]->object().layer()) && view.frustum.intersects(bounds[i])) {
+                all[i]->visible_ = true;
                 seen.push_back(all[i]);
             }
         camera->runPreRender();
@@ -119,10 +128,19 @@ void RenderSystem::addDebugLine(Vec3 from, Vec3 to, Color color, float seconds) 
     if (showDebugLines) debugLines_.push_back({from, to, color, std::max(seconds, 0.0f)});
 }
 
+bool RenderSystem::seenInLastPass(const Renderer& r) const {
+    if (views_.empty()) return false;
+    int layer = r.object().layer();
+    Bounds b = r.bounds();
+    for (const View& view : views_)
+        if (view.draws(layer) && view.frustum.intersects(b)) return true;
+    return false;
+}
+
 void RenderSystem::addRenderer(Renderer& r) {
-    if (r.listed_) return;
+    if (r.system_) return;
     renderers_.push_back(Ref<Renderer>(&r));
-    r.listed_ = true;
+    r.system_ = this;
 }
 
 void RenderSystem::addCamera(Camera& c) { addOnce(cameras_, c); }

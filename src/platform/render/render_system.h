@@ -3,16 +3,19 @@
 // engine's textures and materials by resource name, the debug lines of the frame, and runs one pass
 // a frame (at the end of the frame headless, at the draw step with a window):
 //
-//   for each enabled camera by depth: pre-cull hooks → which renderers it sees (their isVisible) →
-//   pre-draw hooks → the backend draws → post-draw hooks.
+//   for each enabled camera by depth: pre-cull hooks → its view is taken → pre-draw hooks → the
+//   backend draws what that view sees → post-draw hooks.
 //
-// Without a backend (headless) nothing is drawn, and everything else happens the same way.
+// Without a backend (headless) nothing is drawn and nothing is culled: a renderer's isVisible is
+// worked out against the pass's views when someone asks. Everything else happens the same way.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/bounds.h"
 #include "platform/render/material.h"
 #include "platform/render/texture.h"
 #include "platform/scene/engine.h"
@@ -48,6 +51,8 @@ public:
     std::vector<Renderer*> renderers() const;               // enabled ones
     std::vector<Light*> lights() const;                     // enabled ones
     void render();                                          // one pass (see the top of this file)
+    std::uint64_t passCount() const { return passes_; }     // passes so far
+    bool seenInLastPass(const Renderer& r) const;           // its bounds now meet a view of the last pass
     Vec2 screenSize() const;                                // pixels, as the input system has it
     void setBackend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
 
@@ -74,12 +79,21 @@ private:
     template <typename T>
     static std::vector<T*> live(const std::vector<Ref<T>>& list);
 
+    // What a camera of the last pass saw through.
+    struct View {
+        Frustum frustum;
+        std::uint32_t layers;  // its culling mask
+        bool draws(int layer) const { return layer >= 0 && layer < 32 && ((layers >> layer) & 1u); }
+    };
+
     std::vector<Ref<Renderer>> renderers_;
     std::vector<Ref<Camera>> cameras_;
     std::vector<Ref<Light>> lights_;
     std::unordered_map<std::string, TexturePtr> textures_;
     std::unordered_map<std::string, MaterialPtr> materials_;
     std::vector<DebugLine> debugLines_;
+    std::vector<View> views_;
+    std::uint64_t passes_ = 0;
     std::unique_ptr<RenderBackend> backend_;
     bool invertCulling_ = false;
 };

@@ -46,11 +46,21 @@ bool Renderer::ownsMaterial(std::size_t index) const { return index < own_.size(
 
 Bounds Renderer::bounds() const { return localBounds().transformed(transform().localToWorld()); }
 
-void Renderer::onEnabled() {
-    if (!listed_) Engine::current().system<RenderSystem>().addRenderer(*this);
+bool Renderer::isVisible() const {
+    if (!system_ || !isActiveAndEnabled()) return false;
+    std::uint64_t pass = system_->passCount();
+    if (enabledAtPass_ >= pass) return false;  // switched on since the last pass
+    if (visibleAtPass_ != pass) {
+        visible_ = system_->seenInLastPass(*this);
+        visibleAtPass_ = pass;
+    }
+    return visible_;
 }
 
-void Renderer::onDisabled() { visible_ = false; }
+void Renderer::onEnabled() {
+    if (!system_) Engine::current().system<RenderSystem>().addRenderer(*this);
+    enabledAtPass_ = system_->passCount();
+}
 
 void Renderer::describe(Describe<Renderer>& d) { d.field("materials", &Renderer::materials_); }
 

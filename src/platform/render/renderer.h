@@ -2,10 +2,11 @@
 // What draws a scene object: a renderer with its list of materials. The materials are shared
 // (sharedMaterial: the very object other renderers and the menu's lists hold) until game code asks
 // for material(): then this renderer gets its own copy, made once, and changes to it show on this
-// renderer alone. Visibility is decided once a frame by the render system: a renderer is visible
-// when it is enabled, its object active, and its bounds meet the view of some enabled camera that
-// draws its layer.
+// renderer alone. Visibility is as of the render system's last pass: a renderer is visible when it
+// is enabled, its object active (both since before that pass), and its bounds meet the view of some
+// camera of that pass that draws its layer. Headless it is worked out on the first ask after a pass.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/render/bounds.h"
@@ -15,6 +16,7 @@
 namespace lintas {
 
 class Mesh;
+class RenderSystem;
 
 class Renderer : public Component {
 public:
@@ -28,21 +30,21 @@ public:
     bool ownsMaterial(std::size_t index = 0) const;            // that one is this renderer's own copy
 
     // --- Visibility ---
-    bool isVisible() const { return visible_; }                // seen by some camera in the last pass
+    bool isVisible() const;                                    // seen by some camera in the last pass
     virtual Bounds bounds() const;                             // in the world
     virtual Bounds localBounds() const = 0;                    // in the object's own axes
 
     static void describe(Describe<Renderer>& d);
     void onEnabled() override;
-    void onDisabled() override;
-    void setVisible(bool v) { visible_ = v; }                  // by the render system's pass
 
 private:
     friend class RenderSystem;
     std::vector<MaterialPtr> materials_;
     std::vector<bool> own_;
-    bool visible_ = false;
-    bool listed_ = false;  // in the render system's list
+    RenderSystem* system_ = nullptr;   // the one that lists it, once listed
+    std::uint64_t enabledAtPass_ = 0;  // the system's pass count when it was last enabled
+    mutable std::uint64_t visibleAtPass_ = 0;  // the pass visible_ answers for
+    mutable bool visible_ = false;
 };
 
 // Draws the mesh of the MeshFilter on its object.
