@@ -19,15 +19,6 @@ public:
 };
 
 template <typename V>
-V interpolate(const V& a, const V& b, float t) {
-    return a + (b - a) * t;
-}
-template <>
-Quat interpolate(const Quat& a, const Quat& b, float t) {
-    return glm::slerp(a, glm::dot(a, b) < 0 ? -b : b, t);
-}
-
-template <typename V>
 std::optional<V> sampleKeys(const std::vector<Key<V>>& keys, float t) {
     if (keys.empty()) return std::nullopt;
     if (t <= keys.front().time) return keys.front().value;
@@ -35,7 +26,7 @@ std::optional<V> sampleKeys(const std::vector<Key<V>>& keys, float t) {
     auto after = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const Key<V>& k) { return x < k.time; });
     auto before = after - 1;
     float span = after->time - before->time;
-    return interpolate(before->value, after->value, span > 0 ? (t - before->time) / span : 1.0f);
+    return interpolatePose(before->value, after->value, span > 0 ? (t - before->time) / span : 1.0f);
 }
 
 template <typename V, typename Make>

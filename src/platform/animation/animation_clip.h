@@ -20,6 +20,16 @@
 
 namespace lintas {
 
+// A pose value between a and b at t: positions and scales straight, rotations along the shorter arc.
+template <typename V>
+V interpolatePose(const V& a, const V& b, float t) {
+    return a + (b - a) * t;
+}
+template <>
+inline Quat interpolatePose(const Quat& a, const Quat& b, float t) {
+    return glm::slerp(a, glm::dot(a, b) < 0 ? -b : b, t);
+}
+
 class AnimationClip;
 using AnimationClipPtr = std::shared_ptr<AnimationClip>;
 

@@ -10,21 +10,12 @@ namespace {
 
 const std::string kNone;
 
-template <typename V>
-V blend(const V& a, const V& b, float w) {
-    return a + (b - a) * w;
-}
-template <>
-Quat blend(const Quat& a, const Quat& b, float w) {
-    return glm::slerp(a, glm::dot(a, b) < 0 ? -b : b, w);
-}
-
 // A property as the two clips give it, faded by w; the side that does not animate it holds the
 // object's present value.
 template <typename V>
 std::optional<V> faded(const std::optional<V>& from, const std::optional<V>& to, float w, const V& present) {
     if (!from && !to) return std::nullopt;
-    return blend(from.value_or(present), to.value_or(present), w);
+    return interpolatePose(from.value_or(present), to.value_or(present), w);
 }
 
 }  // namespace
