@@ -1,5 +1,8 @@
 #include "traffic/junctions.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include "platform/scene/engine.h"
 #include "traffic/driving_scene.h"
 
@@ -13,6 +16,19 @@ constexpr float kPause = 3;   // all red between two phases
 void setSignal(const Ref<SceneObject>& red, const Ref<SceneObject>& green, bool isGreen) {
     if (SceneObject* g = green.get()) g->setActive(isGreen);
     if (SceneObject* r = red.get()) r->setActive(!isGreen);
+}
+
+// One frame of a junction's cycle: the timer runs on, starts again after the cycle, and the signal
+// whose phase it is shows green while the others show red. Each pair is (red, green).
+void runSignals(float& timer, std::initializer_list<std::pair<const Ref<SceneObject>*, const Ref<SceneObject>*>> signals) {
+    timer += Time::delta();
+    int green = greenSignalAt(timer, static_cast<int>(signals.size()));
+    if (green < 0) {
+        timer = 0;
+        return;
+    }
+    int index = 1;
+    for (const auto& [red, lit] : signals) setSignal(*red, *lit, green == index++);
 }
 
 }  // namespace
@@ -36,16 +52,7 @@ void Perempatan::describe(Describe<Perempatan>& d) {
 }
 
 void Perempatan::onFrame() {
-    timer += Time::delta();
-    int green = greenSignalAt(timer, 4);
-    if (green < 0) {
-        timer = 0;
-        return;
-    }
-    setSignal(Merah1, Hijau1, green == 1);
-    setSignal(Merah2, Hijau2, green == 2);
-    setSignal(Merah3, Hijau3, green == 3);
-    setSignal(Merah4, Hijau4, green == 4);
+    runSignals(timer, {{&Merah1, &Hijau1}, {&Merah2, &Hijau2}, {&Merah3, &Hijau3}, {&Merah4, &Hijau4}});
 }
 
 void Pertigaan::describe(Describe<Pertigaan>& d) {
@@ -55,17 +62,7 @@ void Pertigaan::describe(Describe<Pertigaan>& d) {
         .field("timer", &Pertigaan::timer);
 }
 
-void Pertigaan::onFrame() {
-    timer += Time::delta();
-    int green = greenSignalAt(timer, 3);
-    if (green < 0) {
-        timer = 0;
-        return;
-    }
-    setSignal(Merah1, Hijau1, green == 1);
-    setSignal(Merah2, Hijau2, green == 2);
-    setSignal(Merah3, Hijau3, green == 3);
-}
+void Pertigaan::onFrame() { runSignals(timer, {{&Merah1, &Hijau1}, {&Merah2, &Hijau2}, {&Merah3, &Hijau3}}); }
 
 void TrafficLightManager::describe(Describe<TrafficLightManager>& d) {
     d.field("PerempatanKiri", &TrafficLightManager::PerempatanKiri)
