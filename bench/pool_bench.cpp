@@ -35,7 +35,14 @@ double perCar(Engine& engine, Out handOut, Back giveBack) {
         for (SceneObject* car : cars) giveBack(car);
         engine.frame(1.0 / 60);                            // destroys happen at the end of the frame
     };
-    for (int r = 0; r < 10; ++r) round();  // warm-up: the pool fills to kCars
+    // Warm-up: the pool fills to kCars, and its cars have been out on the road for a frame, as
+    // every car handed out again in the game has.
+    for (int r = 0; r < 10; ++r) {
+        for (int i = 0; i < kCars; ++i) cars[static_cast<std::size_t>(i)] = handOut(i);
+        engine.frame(1.0 / 60);
+        for (SceneObject* car : cars) giveBack(car);
+        engine.frame(1.0 / 60);
+    }
     auto start = Clock::now();
     for (int r = 0; r < kRounds; ++r) round();
     return std::chrono::duration<double>(Clock::now() - start).count() / (kRounds * kCars);

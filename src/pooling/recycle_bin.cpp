@@ -1,8 +1,6 @@
 #include "pooling/recycle_bin.h"
 
 #include <algorithm>
-#include <typeinfo>
-#include <unordered_map>
 
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
@@ -15,20 +13,10 @@ using lintas::SceneObject;
 
 namespace {
 
-// The component as a T, or nullptr. Whether a class is a T is learnt once per class: a cast that
-// fails walks the whole class tree, and every spawn and recycle asks it of each component.
-template <typename T>
-T* as(lintas::Component* c) {
-    static std::unordered_map<const std::type_info*, bool> known;
-    auto [it, fresh] = known.try_emplace(&typeid(*c), false);
-    if (fresh) it->second = dynamic_cast<T*>(c) != nullptr;
-    return it->second ? dynamic_cast<T*>(c) : nullptr;
-}
-
 IPooled* firstPooled(const SceneObject& go) {
     for (const auto& c : go.components())
         if (!c->removePending())
-            if (auto* p = as<IPooled>(c.get())) return p;
+            if (auto* p = lintas::componentCast<IPooled>(c.get())) return p;
     return nullptr;
 }
 
@@ -64,13 +52,14 @@ SceneObject* RecycleBin::Spawn(lintas::Vec3 Position, lintas::Quat Rotation) {
 }
 
 void RecycleBin::Recycle(SceneObject* go) {
-    if (!go || isWaiting(go)) return;
+    // Only an inactive object can be waiting already: the stack is searched for those alone.
+    if (!go || (!go->activeSelf() && isWaiting(go))) return;
     if (static_cast<int>(PooledObjects.size()) >= MaxItems) return;
     if (IPooled* p = firstPooled(*go)) p->OnRecycle();
     go->setActive(false);
     Engine& engine = Engine::current();
     for (const auto& c : go->components())
-        if (as<SpawnScoped>(c.get())) engine.destroy(c.get());
+        if (lintas::componentCast<SpawnScoped>(c.get())) engine.destroy(c.get());
     go->transform().setPosition({0, 0, 0});
     PooledObjects.emplace_back(go);
 }

@@ -86,7 +86,7 @@ TEST_F(LifecycleTest, ObjectsMadeInStartedHooksAreCreatedAtOnceAndStartBeforeThe
 
 TEST_F(LifecycleTest, OnlyComponentsWithPerFrameHooksAreVisited) {
     EXPECT_EQ(overriddenHooks<Silent>(), 0u);
-    EXPECT_EQ(overriddenHooks<Recorder>(), kHookFrame | kHookLate | kHookPhysics);
+    EXPECT_EQ(overriddenHooks<Recorder>(), kHookFrame | kHookLate | kHookPhysics | kHookEnable);
 }
 
 TEST_F(LifecycleTest, DeactivatingAParentDisablesTheHierarchyAndReactivatingEnablesIt) {

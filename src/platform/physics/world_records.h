@@ -6,8 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/physics/collider.h"
@@ -26,15 +24,11 @@ inline btTransform poseOf(const Transform& t) { return toBt(t.position(), t.rota
 struct BodyRecord;
 struct ColliderRecord;
 
-// The component as a T (a Component subclass), or nullptr. Whether a class is a T is learnt once
-// per class: a cast that fails walks the whole class tree, and bodies and colliders joining the
-// world ask it of every component near them.
+// The component as a T, or nullptr; also nullptr once it is being removed.
 template <typename T>
 T* componentAs(Component* c) {
-    static std::unordered_map<const std::type_info*, bool> known;
-    auto [it, fresh] = known.try_emplace(&typeid(*c), false);
-    if (fresh) it->second = dynamic_cast<T*>(c) != nullptr;
-    return it->second && !c->removePending() ? static_cast<T*>(c) : nullptr;
+    T* t = componentCast<T>(c);
+    return t && !c->removePending() ? t : nullptr;
 }
 
 // What every collision object of ours points at (its user pointer).
@@ -80,6 +74,7 @@ struct BodyRecord {
     bool childSolids = false;   // some solid sits on another object than the body's
     bool ridesOnWheels = false; // its wheel set holds it up: no contact with terrain meanwhile
     bool returned = false;      // back from parking: the body takes the component's velocities
+    bool parked = false;        // out of the world, kept for its component's return
     std::vector<std::uint64_t> compoundShapes;  // serials of the compound's child shapes, in order
     std::size_t slot = 0;
 

@@ -76,6 +76,7 @@ struct TypeInfo {
     std::vector<FieldInfo> staticFields;                  // class-wide, self is ignored
     std::vector<OperationInfo> staticOperations;
     std::vector<const TypeInfo*> bases;                   // described bases, searched after its own
+    mutable std::vector<std::int8_t> castAnswers;         // by cast slot: -1 not asked yet, 0 no, 1 yes
 
     const FieldInfo* field(std::string_view name) const;
     const OperationInfo* operation(std::string_view name) const;

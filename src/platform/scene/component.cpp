@@ -7,6 +7,11 @@ namespace lintas {
 
 Component::~Component() = default;
 
+int detail::newCastSlot() {
+    static int next = 0;
+    return next++;
+}
+
 Transform& Component::transform() const { return object_->transform(); }
 
 const std::string& Component::name() const { return object_->name(); }

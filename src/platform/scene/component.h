@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "platform/reflect/type_info.h"
 #include "platform/routine/routine.h"
@@ -76,7 +78,12 @@ private:
 };
 
 // Which hooks a component type overrides, found at compile time.
-enum HookBits : std::uint32_t { kHookFrame = 1, kHookLate = 2, kHookPhysics = 4 };
+enum HookBits : std::uint32_t {
+    kHookFrame = 1,
+    kHookLate = 2,
+    kHookPhysics = 4,
+    kHookEnable = 8,  // onEnabled or onDisabled
+};
 
 template <typename T>
 constexpr std::uint32_t overriddenHooks() {
@@ -85,7 +92,32 @@ constexpr std::uint32_t overriddenHooks() {
     if constexpr (!std::is_same_v<decltype(&T::onLateFrame), decltype(&Component::onLateFrame)>) m |= kHookLate;
     if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), decltype(&Component::onPhysicsStep)>)
         m |= kHookPhysics;
+    if constexpr (!std::is_same_v<decltype(&T::onEnabled), decltype(&Component::onEnabled)> ||
+                  !std::is_same_v<decltype(&T::onDisabled), decltype(&Component::onDisabled)>)
+        m |= kHookEnable;
     return m;
+}
+
+namespace detail {
+int newCastSlot();  // a place in every TypeInfo's castAnswers
+}
+
+// The component as a T (a class it derives from or an interface it implements), or nullptr.
+// Whether its class is a T is learnt once per class and kept in the class's TypeInfo: a cast that
+// fails walks the whole class tree, and pools and physics ask it of every component they pass.
+template <typename T>
+T* componentCast(Component* c) {
+    static const int slot = detail::newCastSlot();
+    std::vector<std::int8_t>& answers = c->type().castAnswers;
+    if (static_cast<std::size_t>(slot) >= answers.size()) answers.resize(static_cast<std::size_t>(slot) + 1, -1);
+    std::int8_t& answer = answers[static_cast<std::size_t>(slot)];
+    if (answer < 0) answer = dynamic_cast<T*>(c) != nullptr;
+    if (!answer) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) {
+        return static_cast<T*>(c);
+    } else {
+        return dynamic_cast<T*>(c);
+    }
 }
 
 }  // namespace lintas
