@@ -105,6 +105,45 @@ TEST_F(PhysicsBodyTest, ABodySwitchedOffAndOnAgainTakesUpWhatChangedMeanwhile) {
     EXPECT_EQ(other->getComponent<BoxCollider>()->attachedRigidbody(), other->getComponent<Rigidbody>());
 }
 
+// A pooled car's round: the box on the body's own object leaves and comes back with it, unless
+// it was switched off or removed while the two were away.
+TEST_F(PhysicsBodyTest, ABoxOnTheBodysObjectComesBackWithItUnlessSwitchedOffMeanwhile) {
+    SceneObject* c = crate({0, 0.5f, 0});
+    auto* rb = c->getComponent<Rigidbody>();
+    auto* box = c->getComponent<BoxCollider>();
+    seconds(0.5);
+    c->setActive(false);
+    c->transform().setPosition({20, 0.5f, 0});
+    c->setActive(true);
+    frames(1);
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+    EXPECT_NEAR(box->bounds().center().x, 20, 1e-3f);
+    EXPECT_TRUE(Physics::checkSphere({20, 0.5f, 0}, 0.1f));
+    EXPECT_FALSE(Physics::checkSphere({0, 0.5f, 0}, 0.1f));
+    seconds(1);
+    EXPECT_NEAR(c->transform().position().y, 0.5f, 0.05f);
+
+    c->setActive(false);
+    box->setEnabled(false);
+    c->setActive(true);
+    frames(1);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    EXPECT_FALSE(box->inWorld());
+    EXPECT_EQ(PhysicsWorld::current().colliderCount(), 1);  // the ground
+    box->setEnabled(true);
+    frames(1);
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+
+    c->setActive(false);
+    destroy(box);
+    frames(1);
+    c->setActive(true);
+    frames(1);
+    EXPECT_EQ(PhysicsWorld::current().bodyCount(), 1);
+    EXPECT_EQ(PhysicsWorld::current().colliderCount(), 1);
+    EXPECT_FALSE(Physics::checkSphere(c->transform().position(), 0.1f));
+}
+
 TEST_F(PhysicsBodyTest, KinematicAndStaticBodiesStayWhereCodePutsThem) {
     SceneObject* lift = crate({0, 4, 0});
     auto* rb = lift->getComponent<Rigidbody>();

@@ -239,6 +239,25 @@ struct PhysicsWorld::Impl {
         r->object.reset();
     }
 
+    // A solid kept in its body's compound while both were parked, coming back: it keeps its place
+    // once the body is back and its shape has not changed.
+    bool keepsPlace(ColliderRecord& r) {
+        if (r.owner->parked) return false;
+        std::optional<ShapeKey> key = r.collider->shapeKey(glm::abs(r.collider->transform().lossyScale()));
+        if (!r.build.shape || !key || r.build.key != key) return false;
+        markDirty(r.owner);
+        return true;
+    }
+
+    // Takes a kept solid out of its body's compound; the body is built anew when it comes back.
+    void dropFromParkedBody(ColliderRecord* r) {
+        if (!r->owner || r->object) return;
+        std::erase(r->owner->solids, r);
+        if (!r->owner->parked) markDirty(r->owner);
+        r->owner = nullptr;
+        r->child = -1;
+    }
+
     // Takes a record out of where it was built; it waits to be built again.
     void unplace(ColliderRecord* r) {
         if (r->pending) return;
@@ -295,6 +314,12 @@ struct PhysicsWorld::Impl {
     void rebuild(BodyRecord& b) {
         b.dirty = false;
         Rigidbody& rb = *b.rb;
+        std::erase_if(b.solids, [](ColliderRecord* r) {
+            if (!r->parked) return false;
+            r->owner = nullptr;
+            r->child = -1;
+            return true;
+        });
         if (b.body && b.body->isInWorld()) world.removeRigidBody(b.body.get());
 
         const Transform& t = rb.transform();
@@ -636,6 +661,8 @@ void PhysicsWorld::addCollider(Collider& c) {
         r = m.newRecord(c);
     }
     c.record_ = r;
+    if (r->owner && m.keepsPlace(*r)) return;
+    m.dropFromParkedBody(r);
     r->pending = false;
     m.markPending(r);
 }
@@ -651,6 +678,11 @@ void PhysicsWorld::removeCollider(Collider& c) {
     ++m.parkedColliders;
     if (r->object) {
         m.removeOwnObject(r);
+    } else if (r->owner && !r->pending && r->owner->parked) {
+        // It waits in the parked body's compound for both to come back.
+        r->pending = false;
+        m.endPairsOf(c, carrier);
+        return;
     } else if (r->owner && !r->pending) {
         // The compound holds its shape until the owner is rebuilt; the record keeps it alive.
         std::erase(r->owner->solids, r);
@@ -669,6 +701,7 @@ void PhysicsWorld::forgetCollider(Collider& c) {
     c.parked_ = nullptr;
     r->parked = false;
     --m.parkedColliders;
+    m.dropFromParkedBody(r);
     r->collider = nullptr;
     // A parked compound may still point at the shape, and the pending list at the record.
     m.retiredShapes.push_back(std::move(r->build));
@@ -695,6 +728,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
         }
         m.parkedBodies.pop_back();
         b->returned = true;
+        b->parked = false;
     } else {
         b = std::make_unique<BodyRecord>();
         b->rb = &rb;
@@ -725,12 +759,17 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
         if (b->body->isInWorld()) m.world.removeRigidBody(b->body.get());
     }
     rb.record_ = nullptr;
-    for (ColliderRecord* r : b->solids) {
-        r->owner = nullptr;
-        r->child = -1;
-        m.markPending(r);
+    // When its object goes inactive, solids on that object leave with the body and cannot change
+    // hands while away: they stay in its compound and, once both are back, the body takes its
+    // place again without being built anew. A body switched off alone leaves them static.
+    if (b->childSolids || rb.object().activeInHierarchy()) {
+        for (ColliderRecord* r : b->solids) {
+            r->owner = nullptr;
+            r->child = -1;
+            m.markPending(r);
+        }
+        b->solids.clear();
     }
-    b->solids.clear();
     std::vector<ColliderRecord*> triggers = b->triggers;
     for (ColliderRecord* r : triggers) {
         m.removeOwnObject(r);
@@ -747,6 +786,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     b->slot = m.parkedBodies.size();
     m.parkedBodies.push_back(std::move(m.bodies[slot]));
     rb.parked_ = b;
+    b->parked = true;
     if (slot + 1 != m.bodies.size()) {
         m.bodies[slot] = std::move(m.bodies.back());
         m.bodies[slot]->slot = slot;
@@ -760,6 +800,10 @@ void PhysicsWorld::forgetBody(Rigidbody& rb) {
     if (!b) return;
     Impl& m = *impl_;
     rb.parked_ = nullptr;
+    for (ColliderRecord* r : b->solids) {
+        r->owner = nullptr;
+        r->child = -1;
+    }
     std::size_t slot = b->slot;
     if (b->compound) m.retiredCompounds.push_back(std::move(b->compound));
     if (slot + 1 != m.parkedBodies.size()) {

@@ -140,6 +140,11 @@ void SceneObject::applyActivation(bool wasActive) {
         for (std::size_t i = 0; i < components_.size(); ++i) {
             Component& c = *components_[i];
             if (c.removePending_) continue;
+            // Started, with no hooks to run, lists to join or routines to stop: only its mark changes.
+            if (c.started_ && !c.ranRoutines_ && c.type_->hooks == 0) {
+                c.live_ = now && c.enabled_;
+                continue;
+            }
             if (now) {
                 if (!activeInHierarchy_) break;  // a hook deactivated us
                 engine.componentBecameLive(c);
