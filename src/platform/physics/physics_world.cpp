@@ -336,17 +336,23 @@ struct PhysicsWorld::Impl {
             b.compound = std::make_unique<btCompoundShape>(n > 8, n);
             b.compoundShapes.clear();
         }
+        // Solids all on the body's own object sit where they did if its scale and centre of mass
+        // are those of the last build: their poses and the inertia stay (a pooled car coming back).
+        Vec3 scale = t.lossyScale();
+        bool samePoses = sameShapes && !b.childSolids && b.builtScale == scale && b.builtCenter == rb.centerOfMass;
         btCompoundShape& compound = *b.compound;
         b.childSolids = false;
         for (int i = 0; i < n; ++i) {
             ColliderRecord* r = b.solids[static_cast<std::size_t>(i)];
             const Transform& ct = r->collider->transform();
-            btTransform pose = comInverse * shapePose(ct, r->build);
-            if (sameShapes) {
-                compound.updateChildTransform(i, pose, i + 1 == n);
-            } else {
-                compound.addChildShape(pose, r->build.shape.get());
-                b.compoundShapes.push_back(r->build.serial);
+            if (!samePoses) {
+                btTransform pose = comInverse * shapePose(ct, r->build);
+                if (sameShapes) {
+                    compound.updateChildTransform(i, pose, i + 1 == n);
+                } else {
+                    compound.addChildShape(pose, r->build.shape.get());
+                    b.compoundShapes.push_back(r->build.serial);
+                }
             }
             r->child = i;
             r->version = ct.version();
@@ -358,9 +364,14 @@ struct PhysicsWorld::Impl {
         float mass = dynamic ? std::max(rb.mass, 1e-4f) : 0.0f;
         btVector3 inertia(0, 0, 0);
         if (dynamic) {
-            if (n) compound.calculateLocalInertia(mass, inertia);
+            if (samePoses && mass == b.builtMass) inertia = b.builtInertia;
+            else if (n) compound.calculateLocalInertia(mass, inertia);
             else inertia = btVector3(1, 1, 1) * (mass * 0.1f);
         }
+        b.builtScale = scale;
+        b.builtCenter = rb.centerOfMass;
+        b.builtMass = mass;
+        b.builtInertia = inertia;
         bool fresh = !b.body || b.returned;
         btVector3 velocity = fresh ? toBt(rb.velocity_) : b.body->getLinearVelocity();
         btVector3 spin = fresh ? toBt(rb.angularVelocity_) : b.body->getAngularVelocity();

@@ -76,6 +76,10 @@ struct BodyRecord {
     bool returned = false;      // back from parking: the body takes the component's velocities
     bool parked = false;        // out of the world, kept for its component's return
     std::vector<std::uint64_t> compoundShapes;  // serials of the compound's child shapes, in order
+    Vec3 builtScale{0.0f};      // the object's scale, centre of mass, mass and inertia at the last build
+    Vec3 builtCenter{0.0f};
+    float builtMass = -1;
+    btVector3 builtInertia{0, 0, 0};
     std::size_t slot = 0;
 
     btTransform objectFrameOf(const btTransform& comFrame) const { return comFrame * centerOfMass.inverse(); }
