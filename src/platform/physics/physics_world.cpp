@@ -611,7 +611,9 @@ struct PhysicsWorld::Impl {
 // ---------------------------------------------------------------- PhysicsWorld
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() {
+    for (WheelSet* w : impl_->wheelSets) w->listedInWorld_ = false;
+}
 
 PhysicsWorld& PhysicsWorld::current() { return Engine::current().system<PhysicsWorld>(); }
 
@@ -839,11 +841,16 @@ void PhysicsWorld::refreshBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::addWheelSet(WheelSet& w) {
-    if (std::find(impl_->wheelSets.begin(), impl_->wheelSets.end(), &w) == impl_->wheelSets.end())
-        impl_->wheelSets.push_back(&w);
+    if (w.listedInWorld_) return;
+    w.listedInWorld_ = true;
+    impl_->wheelSets.push_back(&w);
 }
 
-void PhysicsWorld::removeWheelSet(WheelSet& w) { std::erase(impl_->wheelSets, &w); }
+void PhysicsWorld::removeWheelSet(WheelSet& w) {
+    if (!w.listedInWorld_) return;
+    w.listedInWorld_ = false;
+    std::erase(impl_->wheelSets, &w);
+}
 
 void PhysicsWorld::flush() {
     Impl& m = *impl_;

@@ -71,6 +71,7 @@ private:
     Ref<Component> driverOwner_;
     WheelDriver* driver_ = nullptr;  // used only while driverOwner_ lives
     std::unique_ptr<detail::WheelSimulation> sim_;
+    bool listedInWorld_ = false;     // in the world's list of wheel sets
     std::vector<Quat> meshBase_;     // each mesh's own local rotation, under steering and spin
     std::vector<Quat> meshWritten_;  // what placeMeshes last gave it
 };

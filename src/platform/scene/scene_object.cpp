@@ -131,11 +131,14 @@ void SceneObject::setActive(bool active) {
 }
 
 void SceneObject::applyActivation(bool wasActive) {
+    applyActivation(wasActive, Engine::exists() ? &Engine::current() : nullptr);
+}
+
+void SceneObject::applyActivation(bool wasActive, Engine* engine) {
     bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->live_);
     bool now = activeSelf_ && parentActive && !destroyPending_;
     activeInHierarchy_ = now;
-    if (now != wasActive && Engine::exists()) {
-        Engine& engine = Engine::current();
+    if (now != wasActive && engine) {
         // Index loops: a hook may add components or children.
         for (std::size_t i = 0; i < components_.size(); ++i) {
             Component& c = *components_[i];
@@ -147,16 +150,16 @@ void SceneObject::applyActivation(bool wasActive) {
             }
             if (now) {
                 if (!activeInHierarchy_) break;  // a hook deactivated us
-                engine.componentBecameLive(c);
+                engine->componentBecameLive(c);
             } else {
-                engine.componentStoppedBeingLive(c);
+                engine->componentStoppedBeingLive(c);
             }
         }
     }
     for (std::size_t i = 0; i < children_.size(); ++i) {
         SceneObject& ch = *children_[i];
         bool childWas = ch.activeInHierarchy_;
-        ch.applyActivation(childWas);
+        ch.applyActivation(childWas, engine);
     }
 }
 

@@ -89,6 +89,7 @@ private:
 
     Component* attach(std::unique_ptr<Component> c, const TypeInfo& type);
     void applyActivation(bool wasActive);
+    void applyActivation(bool wasActive, Engine* engine);  // engine: nullptr once there is none
     void placeIn(Scene* scene, SceneObject* parent);  // sets parent and the scene of the whole subtree
     template <typename F>
     void forEachInHierarchy(F&& f);
