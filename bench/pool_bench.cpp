@@ -1,5 +1,6 @@
 // Handing traffic cars out of a pool and taking them back, against copying the car template and
 // destroying the copy, in one run. Both build the cars' bodies in the physics world before they go.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -21,6 +22,7 @@ using lintas::Vec3;
 
 constexpr int kCars = 50;      // cars handed out at once, like a busy road around the player
 constexpr int kRounds = 200;
+constexpr int kTurns = 5;
 const lintas::Quat kNoTurn(1, 0, 0, 0);
 
 Vec3 slot(int i) { return {static_cast<float>(i % 10) * 8.0f, 0, static_cast<float>(i / 10) * 12.0f}; }
@@ -73,15 +75,20 @@ int main() {
     manager->Pools = {bin};
     holder->setActive(true);
 
-    double pooled = perCar(
-        engine, [](int i) { return Nalmo::RecyclerManager::Spawn("Car1", slot(i), kNoTurn); },
-        [](SceneObject* c) { Nalmo::ObjectPoolingExtentions::Recycle(c); });
-    double copied = perCar(
-        engine, [&](int i) { return engine.instantiate(*car, slot(i) + Vec3(0, 0, 200), kNoTurn); },
-        [&](SceneObject* c) { engine.destroy(c); });
+    // The best of a few turns of each, taken in turn, so that both meet the machine in the same state.
+    double pooled = 1e30, copied = 1e30;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        pooled = std::min(pooled, perCar(
+                                      engine, [](int i) { return Nalmo::RecyclerManager::Spawn("Car1", slot(i), kNoTurn); },
+                                      [](SceneObject* c) { Nalmo::ObjectPoolingExtentions::Recycle(c); }));
+        copied = std::min(copied, perCar(
+                                      engine, [&](int i) { return engine.instantiate(*car, slot(i) + Vec3(0, 0, 200), kNoTurn); },
+                                      [&](SceneObject* c) { engine.destroy(c); }));
+    }
 
     double speedup = copied / pooled;
-    std::printf("traffic car (body, box, wheel set, controller, model of 10 parts), %d at a time, %d rounds\n", kCars, kRounds);
+    std::printf("traffic car (body, box, wheel set, controller, model of 10 parts), %d at a time, best of %d turns of %d rounds\n",
+                kCars, kTurns, kRounds);
     std::printf("  pool spawn + recycle:          %8.2f us a car\n", pooled * 1e6);
     std::printf("  template copy + destroy:       %8.2f us a car\n", copied * 1e6);
     std::printf("  ratio:                         %8.1f x\n", speedup);
