@@ -97,6 +97,34 @@ TEST_F(CameraTest, NothingIsVisibleToDisabledCamerasOrWhenTheRendererIsOffOrOnAn
     EXPECT_FALSE(r->isVisible());
 }
 
+// Visibility answers for the last pass: whatever was switched on after it, by its own enabling or
+// its object's (or a parent's) activation, waits for the next one.
+TEST_F(CameraTest, ARendererSwitchedOnSinceTheLastPassIsNotVisibleUntilTheNext) {
+    camera("Main");
+    SceneObject* car = object("car");
+    MeshRenderer* body = box("body", {0, 0, 10});
+    body->object().setParent(car, false);
+    frames(1);
+    EXPECT_TRUE(body->isVisible());
+
+    car->setActive(false);
+    car->setActive(true);
+    EXPECT_FALSE(body->isVisible());
+    frames(1);
+    EXPECT_TRUE(body->isVisible());
+
+    body->setEnabled(false);
+    body->setEnabled(true);
+    EXPECT_FALSE(body->isVisible());
+    frames(1);
+    EXPECT_TRUE(body->isVisible());
+
+    auto* late = body->object().addComponent<MeshRenderer>();
+    EXPECT_FALSE(late->isVisible());
+    frames(1);
+    EXPECT_TRUE(late->isVisible());
+}
+
 TEST_F(CameraTest, OrthographicViewsLinesAndLabelsAreCulledByTheirOwnBounds) {
     Camera* cam = camera("Minimap", {0, 30, 0}, {90, 0, 0});
     cam->orthographic = true;

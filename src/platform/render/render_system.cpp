@@ -85,6 +85,7 @@ void RenderSystem::render() {
     // many); destroyed ones leave here.
     std::erase_if(renderers_, [](const Ref<Renderer>& r) { return !r; });
     ++passes_;
+    passSwitchOns_ = Engine::current().switchOnCount();
     views_.clear();
     // Only a backend needs every renderer culled now; headless, isVisible works it out when asked.
     std::vector<Renderer*> all;

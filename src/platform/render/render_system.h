@@ -52,6 +52,7 @@ public:
     std::vector<Light*> lights() const;                     // enabled ones
     void render();                                          // one pass (see the top of this file)
     std::uint64_t passCount() const { return passes_; }     // passes so far
+    std::uint64_t switchOnsAtLastPass() const { return passSwitchOns_; }  // the engine's count as it began
     bool seenInLastPass(const Renderer& r) const;           // its bounds now meet a view of the last pass
     Vec2 screenSize() const;                                // pixels, as the input system has it
     void setBackend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
@@ -94,6 +95,7 @@ private:
     std::vector<DebugLine> debugLines_;
     std::vector<View> views_;
     std::uint64_t passes_ = 0;
+    std::uint64_t passSwitchOns_ = 0;
     std::unique_ptr<RenderBackend> backend_;
     bool invertCulling_ = false;
 };

@@ -49,7 +49,7 @@ Bounds Renderer::bounds() const { return localBounds().transformed(transform().l
 bool Renderer::isVisible() const {
     if (!system_ || !isActiveAndEnabled()) return false;
     std::uint64_t pass = system_->passCount();
-    if (enabledAtPass_ >= pass) return false;  // switched on since the last pass
+    if (liveSince() > system_->switchOnsAtLastPass()) return false;  // switched on since the last pass
     if (visibleAtPass_ != pass) {
         visible_ = system_->seenInLastPass(*this);
         visibleAtPass_ = pass;
@@ -57,10 +57,8 @@ bool Renderer::isVisible() const {
     return visible_;
 }
 
-void Renderer::onEnabled() {
-    if (!system_) Engine::current().system<RenderSystem>().addRenderer(*this);
-    enabledAtPass_ = system_->passCount();
-}
+// Listed once, for good: switching it off and on again (pools do it to many) costs the system nothing.
+void Renderer::onCreated() { Engine::current().system<RenderSystem>().addRenderer(*this); }
 
 void Renderer::describe(Describe<Renderer>& d) { d.field("materials", &Renderer::materials_); }
 

@@ -35,14 +35,13 @@ public:
     virtual Bounds localBounds() const = 0;                    // in the object's own axes
 
     static void describe(Describe<Renderer>& d);
-    void onEnabled() override;
+    void onCreated() override;
 
 private:
     friend class RenderSystem;
     std::vector<MaterialPtr> materials_;
     std::vector<bool> own_;
     RenderSystem* system_ = nullptr;   // the one that lists it, once listed
-    std::uint64_t enabledAtPass_ = 0;  // the system's pass count when it was last enabled
     mutable std::uint64_t visibleAtPass_ = 0;  // the pass visible_ answers for
     mutable bool visible_ = false;
 };

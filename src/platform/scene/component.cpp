@@ -1,5 +1,7 @@
 #include "platform/scene/component.h"
 
+#include <algorithm>
+
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
 
@@ -15,6 +17,10 @@ int detail::newCastSlot() {
 Transform& Component::transform() const { return object_->transform(); }
 
 const std::string& Component::name() const { return object_->name(); }
+
+std::uint64_t Component::liveSince() const {
+    return object_ ? std::max(liveSince_, object_->activeSince()) : liveSince_;
+}
 
 bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy() && !removePending_; }
 
@@ -35,6 +41,7 @@ RoutineHandle Component::startRoutine(Routine routine) {
         return {};
     }
     ranRoutines_ = true;
+    quiet_ = false;
     return e.scheduler_.start(std::move(routine), handle(), e.frameCount(), e.time());
 }
 

@@ -34,6 +34,9 @@ public:
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
+    // The engine's switch-on count when it last became live, by its own switching on or by its
+    // object's becoming active.
+    std::uint64_t liveSince() const;
     bool removePending() const { return removePending_; }
 
     // Routines owned by this component: stopped when its object is deactivated or destroyed.
@@ -70,10 +73,12 @@ private:
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
+    std::uint64_t liveSince_ = 0;  // when the engine last made it live by itself
     bool live_ = false;          // created hooks ran and onEnabled is in effect
     bool removePending_ = false;
     bool queuedToStart_ = false;
     bool ranRoutines_ = false;   // started a routine at some time: only then are its routines stopped
+    bool quiet_ = false;         // started, with no hooks to run, lists to join or routines to stop
     int hookSlot_[3] = {-1, -1, -1};  // index in the engine's frame, late and physics lists
 };
 

@@ -103,6 +103,7 @@ void Engine::runStartQueue() {
             c->queuedToStart_ = false;
             if (c->started_ || !c->live_) continue;  // a component disabled before it started waits
             c->started_ = true;
+            c->quiet_ = c->type().hooks == 0 && !c->ranRoutines_;
             c->onStarted();
             if (!c->live_) continue;
             std::uint32_t hooks = c->type().hooks;
@@ -144,6 +145,7 @@ void Engine::componentBecameLive(Component& c) {
     }
     if (!c.enabled_ || c.live_) return;
     c.live_ = true;
+    c.liveSince_ = ++switchOns_;
     if (!c.started_) {
         if (!c.queuedToStart_) {
             c.queuedToStart_ = true;

@@ -61,6 +61,9 @@ public:
     void frame(double dt);       // one whole frame of dt seconds (unscaled)
     std::uint64_t frameCount() const { return frameCount_; }
     std::uint64_t physicsStepCount() const { return physicsSteps_; }
+    // Counts every object becoming active and every component becoming live: comparing two
+    // readings tells what was switched on between them.
+    std::uint64_t switchOnCount() const { return switchOns_; }
 
     // --- Objects ---
     SceneObject* createObject(std::string name, SceneObject* parent = nullptr);  // in the active scene
@@ -190,6 +193,7 @@ private:
 
     std::uint64_t frameCount_ = 0;
     std::uint64_t physicsSteps_ = 0;
+    std::uint64_t switchOns_ = 0;
     double time_ = 0, fixedTime_ = 0, unscaledTime_ = 0, accumulator_ = 0;
     float delta_ = 0, unscaledDelta_ = 0, fixedDelta_ = 0.02f, timeScale_ = 1;
     bool inPhysics_ = false;

@@ -139,12 +139,13 @@ void SceneObject::applyActivation(bool wasActive, Engine* engine) {
     bool now = activeSelf_ && parentActive && !destroyPending_;
     activeInHierarchy_ = now;
     if (now != wasActive && engine) {
+        if (now) activeSince_ = ++engine->switchOns_;
         // Index loops: a hook may add components or children.
         for (std::size_t i = 0; i < components_.size(); ++i) {
             Component& c = *components_[i];
             if (c.removePending_) continue;
-            // Started, with no hooks to run, lists to join or routines to stop: only its mark changes.
-            if (c.started_ && !c.ranRoutines_ && c.type_->hooks == 0) {
+            // Nothing to run, join or stop: only its mark changes.
+            if (c.quiet_) {
                 c.live_ = now && c.enabled_;
                 continue;
             }

@@ -33,6 +33,7 @@ public:
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
+    std::uint64_t activeSince() const { return activeSince_; }  // the engine's switch-on count then
     // Runs created/enabled or disabled hooks down the hierarchy; deactivation stops the
     // routines of every component that goes inactive.
     void setActive(bool active);
@@ -100,6 +101,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // false until placed in a scene or a parent
     bool destroyPending_ = false;
+    std::uint64_t activeSince_ = 0;
     SceneObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
