@@ -127,7 +127,7 @@ T* SceneObject::addComponent(Args&&... args) {
 template <typename T>
 T* SceneObject::getComponent() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removePending()) return t;
+        if (auto* t = componentCast<T>(c.get()); t && !c->removePending()) return t;
     return nullptr;
 }
 
@@ -153,7 +153,7 @@ template <typename T>
 std::vector<T*> SceneObject::getComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removePending()) out.push_back(t);
+        if (auto* t = componentCast<T>(c.get()); t && !c->removePending()) out.push_back(t);
     return out;
 }
 
