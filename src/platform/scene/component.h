@@ -73,13 +73,13 @@ private:
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
-    std::uint64_t liveSince_ = 0;  // when the engine last made it live by itself
     bool live_ = false;          // created hooks ran and onEnabled is in effect
     bool removePending_ = false;
     bool queuedToStart_ = false;
     bool ranRoutines_ = false;   // started a routine at some time: only then are its routines stopped
     bool quiet_ = false;         // started, with no hooks to run, lists to join or routines to stop
     int hookSlot_[3] = {-1, -1, -1};  // index in the engine's frame, late and physics lists
+    std::uint64_t liveSince_ = 0;      // when the engine last made it live by itself
 };
 
 // Which hooks a component type overrides, found at compile time.
@@ -109,7 +109,8 @@ int newCastSlot();  // a place in every TypeInfo's castAnswers
 
 // The component as a T (a class it derives from or an interface it implements), or nullptr.
 // Whether its class is a T is learnt once per class and kept in the class's TypeInfo: a cast that
-// fails walks the whole class tree, and pools and physics ask it of every component they pass.
+// fails walks the whole class tree, and lookups by type, pools and physics ask it of every
+// component they pass.
 template <typename T>
 T* componentCast(Component* c) {
     static const int slot = detail::newCastSlot();
