@@ -254,8 +254,7 @@ struct PhysicsWorld::Impl {
         if (!r->owner || r->object) return;
         std::erase(r->owner->solids, r);
         if (!r->owner->parked) markDirty(r->owner);
-        r->owner = nullptr;
-        r->child = -1;
+        r->leaveOwner();
     }
 
     // Takes a record out of where it was built; it waits to be built again.
@@ -267,8 +266,7 @@ struct PhysicsWorld::Impl {
             std::erase(r->owner->solids, r);
             markDirty(r->owner);
         }
-        r->owner = nullptr;
-        r->child = -1;
+        r->leaveOwner();
     }
 
     void place(ColliderRecord* r) {
@@ -316,8 +314,7 @@ struct PhysicsWorld::Impl {
         Rigidbody& rb = *b.rb;
         std::erase_if(b.solids, [](ColliderRecord* r) {
             if (!r->parked) return false;
-            r->owner = nullptr;
-            r->child = -1;
+            r->leaveOwner();
             return true;
         });
         if (b.body && b.body->isInWorld()) world.removeRigidBody(b.body.get());
@@ -689,21 +686,17 @@ void PhysicsWorld::removeCollider(Collider& c) {
     c.parked_ = r;
     r->parked = true;
     ++m.parkedColliders;
+    // A solid of a parked body waits in its compound for both to come back.
+    bool kept = !r->object && r->owner && !r->pending && r->owner->parked;
     if (r->object) {
         m.removeOwnObject(r);
-    } else if (r->owner && !r->pending && r->owner->parked) {
-        // It waits in the parked body's compound for both to come back.
-        r->pending = false;
-        m.endPairsOf(c, carrier);
-        return;
-    } else if (r->owner && !r->pending) {
+    } else if (r->owner && !r->pending && !kept) {
         // The compound holds its shape until the owner is rebuilt; the record keeps it alive.
         std::erase(r->owner->solids, r);
         m.markDirty(r->owner);
     }
     r->pending = false;
-    r->owner = nullptr;
-    r->child = -1;
+    if (!kept) r->leaveOwner();
     m.endPairsOf(c, carrier);
 }
 
@@ -777,8 +770,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     // place again without being built anew. A body switched off alone leaves them static.
     if (b->childSolids || rb.object().activeInHierarchy()) {
         for (ColliderRecord* r : b->solids) {
-            r->owner = nullptr;
-            r->child = -1;
+            r->leaveOwner();
             m.markPending(r);
         }
         b->solids.clear();
@@ -813,10 +805,7 @@ void PhysicsWorld::forgetBody(Rigidbody& rb) {
     if (!b) return;
     Impl& m = *impl_;
     rb.parked_ = nullptr;
-    for (ColliderRecord* r : b->solids) {
-        r->owner = nullptr;
-        r->child = -1;
-    }
+    for (ColliderRecord* r : b->solids) r->leaveOwner();
     std::size_t slot = b->slot;
     if (b->compound) m.retiredCompounds.push_back(std::move(b->compound));
     if (slot + 1 != m.parkedBodies.size()) {

@@ -57,6 +57,11 @@ struct ColliderRecord {
     Vec3 scale{1, 1, 1};
     std::size_t slot = 0;      // in the world's record list
     std::size_t listSlot = 0;  // in the static list or its owner's trigger list
+
+    void leaveOwner() {  // belongs to no body and no compound any more
+        owner = nullptr;
+        child = -1;
+    }
 };
 
 struct BodyRecord {
