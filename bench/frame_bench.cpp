@@ -6,17 +6,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
+#include "bench_engine.h"
 #include "driving/game_manager.h"
 #include "input/car_input.h"
 #include "input/game_input.h"
 #include "input/setir.h"
 #include "menu/stored_keys.h"
-#include "platform/log/log.h"
 #include "platform/scene/engine.h"
-#include "platform/store/store.h"
 
 namespace {
 
@@ -27,8 +25,7 @@ constexpr double kFrame = 1.0 / 60;
 
 int main() {
     using namespace lintas;
-    log::setEcho(false);
-    Store::instance().openInMemory();
+    EngineConfig config = bench::quietEngineConfig();
     keys::Currency.write(125000);
     keys::Setir.write("Setir");
     keys::Origin.write("Satu");
@@ -36,9 +33,6 @@ int main() {
     keys::OriginID.write(1);
     keys::DestinationID.write(2);
 
-    EngineConfig config;
-    config.contentRoots = {(std::filesystem::path(LINTAS_CONTENT_DIR) / ".." / "tests" / "fixtures").string(),
-                           LINTAS_CONTENT_DIR};
     Engine engine(config);
     engine.loadScene("Play");
     for (int i = 0; i < 300; ++i) engine.frame(kFrame);  // loaded, started, fades over

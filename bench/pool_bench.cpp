@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/log/log.h"
+#include "bench_engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
-#include "platform/store/store.h"
 #include "pooling/recycler_manager.h"
 
 namespace {
@@ -53,11 +52,7 @@ double perCar(Engine& engine, Out handOut, Back giveBack) {
 }  // namespace
 
 int main() {
-    lintas::log::setEcho(false);
-    lintas::Store::instance().openInMemory();
-    lintas::EngineConfig config;
-    config.contentRoots = {std::string(LINTAS_CONTENT_DIR) + "/../tests/fixtures", LINTAS_CONTENT_DIR};
-    Engine engine(config);
+    Engine engine(lintas::bench::quietEngineConfig());
     engine.setTimeScale(0);  // no physics steps: only what handing out and taking back cost
     SceneObject* car = engine.templateObject("traffic_test/car_mid");
     if (!car) {

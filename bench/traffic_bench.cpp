@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/log/log.h"
+#include "bench_engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
-#include "platform/store/store.h"
 #include "pooling/recycler_manager.h"
 #include "traffic/traffic_census.h"
 #include "traffic/traffic_manager.h"
@@ -63,11 +62,7 @@ void buildWorld(Engine& engine) {
 }  // namespace
 
 int main() {
-    lintas::log::setEcho(false);
-    lintas::Store::instance().openInMemory();
-    lintas::EngineConfig config;
-    config.contentRoots = {std::string(LINTAS_CONTENT_DIR) + "/../tests/fixtures", LINTAS_CONTENT_DIR};
-    Engine engine(config);
+    Engine engine(lintas::bench::quietEngineConfig());
     buildWorld(engine);
 
     // The player's vehicle: a box the bench drives, on the traffic layer so no car spawns on it.
