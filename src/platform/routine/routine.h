@@ -84,7 +84,7 @@ namespace detail {
 struct WaitAwaiter {
     RoutineWait kind;
     float seconds = 0;
-    std::function<bool()> until;
+    std::function<bool()> until{};
     bool await_ready() const { return kind == RoutineWait::Until && until(); }
     void await_suspend(Routine::Handle h) noexcept {
         h.promise().wait = kind;
