@@ -1,92 +1,98 @@
+// The script console. Contents:
+//   1. Values: reading a word as what a field or operation takes; comparisons
+//   2. The commands, one handler each
+//   3. The command table: names, usage and summaries, which drive dispatch, errors and `help`
+//   4. Running a script
 #include "platform/script/script_console.h"
 
-#include <charconv>
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <span>
 #include <sstream>
 
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
+#include "platform/script/script_target.h"
+#include "platform/script/script_words.h"
 #include "platform/store/store.h"
 
 namespace lintas {
 namespace {
 
-constexpr char kQuoted = '\x01';
+using Args = std::span<const ScriptWord>;
+
 constexpr int kSceneWaitFrames = 1800;
+constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
 
-bool quoted(const std::string& w) { return !w.empty() && w[0] == kQuoted; }
-std::string bare(const std::string& w) { return quoted(w) ? w.substr(1) : w; }
+// ---------------------------------------------------------------------------------------------
+// 1. Values
 
-// A literal as a value: 12, 1.5, true/false, "text"; anything else unquoted is text too.
-Value literal(const std::string& w) {
-    if (quoted(w)) return Value(bare(w));
-    if (w == "true") return Value(true);
-    if (w == "false") return Value(false);
-    int i = 0;
-    auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), i);
-    if (ec == std::errc() && p == w.data() + w.size()) return Value(i);
-    char* end = nullptr;
-    float f = std::strtof(w.c_str(), &end);
-    if (!w.empty() && end && *end == '\0') return Value(f);
-    return Value(w);
+int intArgument(const ScriptWord& w) { return static_cast<int>(wholeNumber(w, INT_MIN, INT_MAX)); }
+float floatArgument(const ScriptWord& w) { return static_cast<float>(finiteNumber(w)); }
+
+bool boolArgument(const ScriptWord& w) {
+    if (w.is("true")) return true;
+    if (w.is("false")) return false;
+    throw ScriptError{"'" + w.text + "' is not true or false"};
 }
 
-// A literal read as the kind a field or operation wants.
-bool convert(const std::string& w, FieldKind kind, Value& out) {
-    Value v = literal(w);
-    switch (kind) {
-        case FieldKind::Bool:
-            if (v.kind() != ValueKind::Bool) return false;
-            out = v;
-            return true;
-        case FieldKind::Int:
-            if (v.kind() != ValueKind::Int) return false;
-            out = v;
-            return true;
-        case FieldKind::Float:
-            if (!v.isNumber()) return false;
-            out = Value(static_cast<float>(v.number()));
-            return true;
+Value objectArgument(Engine& engine, const ScriptWord& w) {
+    if (w.is("none")) return Value::object(nullptr);
+    return Value::object(&resolveObject(engine, w));
+}
+
+// A word as the value a field of this kind takes.
+Value fieldValue(Engine& engine, const ScriptWord& w, const FieldInfo& f) {
+    switch (f.kind) {
+        case FieldKind::Bool: return Value(boolArgument(w));
+        case FieldKind::Int: return Value(intArgument(w));
+        case FieldKind::Float: return Value(floatArgument(w));
+        case FieldKind::Object: return objectArgument(engine, w);
         case FieldKind::String:
-        case FieldKind::Other:
-            out = Value(bare(w));
-            return true;
-        case FieldKind::Object: {
-            if (bare(w) == "none") {
-                out = Value::object(nullptr);
-                return true;
-            }
-            return false;  // resolved by the caller
-        }
+        case FieldKind::Other: break;
     }
-    return false;
+    return Value(w.text);
 }
 
-bool compare(const Value& found, const std::string& cmp, const Value& want, std::string& error) {
+// A word as the argument an operation takes.
+Value operationArgument(Engine& engine, const ScriptWord& w, ValueKind kind) {
+    switch (kind) {
+        case ValueKind::Bool: return Value(boolArgument(w));
+        case ValueKind::Int: return Value(intArgument(w));
+        case ValueKind::Float: return Value(floatArgument(w));
+        case ValueKind::Object: return objectArgument(engine, w);
+        case ValueKind::String: return Value(w.text);
+        case ValueKind::None: break;
+    }
+    return Value();
+}
+
+bool isNan(const Value& v) { return v.kind() == ValueKind::Float && std::isnan(std::get<float>(v.data)); }
+
+// Whether `found CMP want` holds; throws for a comparison that cannot mean anything.
+bool holds(const Value& found, std::string_view cmp, const Value& want) {
+    static constexpr std::string_view kComparisons[] = {"==", "!=", "<", "<=", ">", ">=", "~="};
+    if (std::find(std::begin(kComparisons), std::end(kComparisons), cmp) == std::end(kComparisons))
+        throw ScriptError{"unknown comparison '" + std::string(cmp) + "'; use == != < <= > >= or ~="};
+    if (isNan(want)) throw ScriptError{"nan equals nothing and orders with nothing; compare with a number"};
     if (cmp == "~=") {
-        if (!found.isNumber() || !want.isNumber()) {
-            error = "~= compares numbers";
-            return false;
-        }
-        return std::abs(found.number() - want.number()) <= 1e-4;
+        if (!found.isNumber() || !want.isNumber()) throw ScriptError{"~= compares numbers"};
+        return !isNan(found) && std::abs(found.number() - want.number()) <= 1e-4;
     }
     int order = 0;
     if (found.isNumber() && want.isNumber()) {
+        if (isNan(found)) return false;
         double a = found.number(), b = want.number();
         order = a < b ? -1 : a > b ? 1 : 0;
     } else if (found.kind() == ValueKind::Bool || want.kind() == ValueKind::Bool) {
-        if (found.kind() != want.kind()) {
-            error = "a bool compares with true or false";
-            return false;
-        }
+        if (found.kind() != want.kind()) throw ScriptError{"a bool compares with true or false"};
+        if (cmp != "==" && cmp != "!=") throw ScriptError{"bools compare with == or !="};
         order = std::get<bool>(found.data) == std::get<bool>(want.data) ? 0 : 1;
-        if (cmp != "==" && cmp != "!=") {
-            error = "bools compare with == or !=";
-            return false;
-        }
     } else {
         std::string a = found.toString(), b = want.kind() == ValueKind::String ? want.text() : want.toString();
         order = a < b ? -1 : a > b ? 1 : 0;
@@ -96,330 +102,296 @@ bool compare(const Value& found, const std::string& cmp, const Value& want, std:
     if (cmp == "<") return order < 0;
     if (cmp == "<=") return order <= 0;
     if (cmp == ">") return order > 0;
-    if (cmp == ">=") return order >= 0;
-    error = "unknown comparison '" + cmp + "'; use == != < <= > >= or ~=";
-    return false;
+    return order >= 0;
 }
 
-// An object's pose, read as if it were a component "Transform" with the fields position.x,
-// localPosition.y, eulerAngles.z, localEulerAngles.y and so on (degrees for angles).
-const TypeInfo& transformType() {
-    static const TypeInfo info = [] {
-        TypeInfo t;
-        t.name = "Transform";
-        auto add = [&t](const std::string& name, Vec3 (*read)(const Transform&)) {
-            const char axes[] = {'x', 'y', 'z'};
-            for (int i = 0; i < 3; ++i) {
-                FieldInfo f;
-                f.name = name + "." + axes[i];
-                f.kind = FieldKind::Float;
-                f.get = [read, i](const void* self) { return Value(read(*static_cast<const Transform*>(self))[i]); };
-                f.set = [](void*, const Value&) { return false; };
-                t.fields.push_back(std::move(f));
-            }
-        };
-        add("position", [](const Transform& x) { return x.position(); });
-        add("localPosition", [](const Transform& x) { return x.localPosition(); });
-        add("eulerAngles", [](const Transform& x) { return x.eulerAngles(); });
-        add("localEulerAngles", [](const Transform& x) { return x.localEulerAngles(); });
-        return t;
-    }();
-    return info;
+void check(const Value& found, const ScriptWord& cmp, const Value& want) {
+    if (!holds(found, cmp.text, want)) throw ScriptError{"found " + found.toString()};
+}
+
+// The value to compare a field with: text for fields read as text, else the literal.
+Value wantedFor(FieldKind kind, const ScriptWord& w) {
+    bool text = kind == FieldKind::Object || kind == FieldKind::String || kind == FieldKind::Other;
+    return text ? Value(w.text) : literal(w);
+}
+
+// Runs frames until `seconds` of game time have passed.
+void runFor(ScriptSession& s, double seconds) {
+    double end = s.engine.time() + seconds;
+    while (s.engine.time() + 1e-9 < end && !s.engine.quitRequested()) {
+        if (s.engine.timeScale() == 0) throw ScriptError{"game time stands still (the time scale is 0)"};
+        s.runFrame();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// 2. The commands
+
+void scene(ScriptSession& s, Args a) {
+    const std::string& name = a[0].text;
+    for (int i = 0; i < kSceneWaitFrames; ++i) {
+        bool loaded = s.engine.isSceneLoaded(name);
+        s.runFrame();  // once loaded: its started hooks run
+        if (loaded) return;
+    }
+    throw ScriptError{"scene " + name + " was not loaded within " + std::to_string(kSceneWaitFrames) + " frames"};
+}
+
+void load(ScriptSession& s, Args a) {
+    const std::string& name = a[0].text;
+    if (!s.engine.sceneExists(name)) throw ScriptError{"no scene '" + name + "'"};
+    SceneLoad loading = s.engine.loadScene(name);
+    s.runFrame();
+    if (loading.failed()) throw ScriptError{"scene " + name + " could not be loaded; the log says why"};
+}
+
+void frames(ScriptSession& s, Args a) {
+    long long n = wholeNumber(a[0], 0, INT_MAX);
+    for (long long i = 0; i < n && !s.engine.quitRequested(); ++i) s.runFrame();
+}
+
+void seconds(ScriptSession& s, Args a) {
+    double seconds = finiteNumber(a[0]);
+    if (seconds < 0) throw ScriptError{"seconds cannot be negative"};
+    runFor(s, seconds);
+}
+
+void call(ScriptSession& s, Args a) {
+    ScriptTarget t = resolveTarget(s.engine, a[0], a[1]);
+    const OperationInfo& op = t.operation(a[2].text);
+    if (op.argument != ValueKind::None && a.size() < 4)
+        throw ScriptError{op.name + " needs an argument: " + kindName(op.argument)};
+    if (op.argument == ValueKind::None && a.size() == 4) throw ScriptError{op.name + " takes no argument"};
+    Value arg = a.size() == 4 ? operationArgument(s.engine, a[3], op.argument) : Value();
+    op.call(t.self, arg);
+}
+
+void set(ScriptSession& s, Args a) {
+    ScriptTarget t = resolveTarget(s.engine, a[0], a[1]);
+    const FieldInfo& f = t.field(a[2].text);
+    Value v = fieldValue(s.engine, a[3], f);
+    if (!f.set(t.self, v)) throw ScriptError{"field " + f.name + " cannot be set to '" + a[3].text + "'"};
+}
+
+void expect(ScriptSession& s, Args a) {
+    ScriptTarget t = resolveTarget(s.engine, a[0], a[1]);
+    const FieldInfo& f = t.field(a[2].text);
+    check(f.get(t.self), a[3], wantedFor(f.kind, a[4]));
+}
+
+void print(ScriptSession& s, Args a) {
+    ScriptTarget t = resolveTarget(s.engine, a[0], a[1]);
+    const FieldInfo& f = t.field(a[2].text);
+    s.out << a[0].text << ' ' << a[1].text << ' ' << a[2].text << " = " << f.get(t.self).toString() << '\n';
+}
+
+void active(ScriptSession& s, Args a) {
+    SceneObject& o = resolveObject(s.engine, a[0]);
+    bool want = boolArgument(a[1]);
+    if (o.activeInHierarchy() != want)
+        throw ScriptError{std::string("found ") + (o.activeInHierarchy() ? "active" : "inactive")};
+}
+
+void storeSet(ScriptSession&, Args a) {
+    Store& store = Store::instance();
+    const std::string& key = a[1].text;
+    if (a[0].is("int")) store.setInt(key, intArgument(a[2]));
+    else if (a[0].is("float")) store.setFloat(key, floatArgument(a[2]));
+    else if (a[0].is("string")) store.setString(key, a[2].text);
+    else throw ScriptError{"a stored value is int, float or string, not '" + a[0].text + "'"};
+}
+
+void storeDelete(ScriptSession&, Args a) { Store::instance().deleteKey(a[0].text); }
+void storeClear(ScriptSession&, Args) { Store::instance().deleteAll(); }
+
+void storeExpect(ScriptSession&, Args a) {
+    Store& store = Store::instance();
+    const std::string& key = a[0].text;
+    auto kind = store.kind(key);
+    if (!kind) throw ScriptError{"the store has no key " + key};
+    Value found = *kind == StoreKind::Int     ? Value(store.getInt(key))
+                  : *kind == StoreKind::Float ? Value(store.getFloat(key))
+                                              : Value(store.getString(key));
+    check(found, a[1], *kind == StoreKind::String ? Value(a[2].text) : literal(a[2]));
+}
+
+void logExpect(ScriptSession& s, Args a) {
+    if (!log::containsSince(s.logStart, a[0].text))
+        throw ScriptError{"the log has no line with \"" + a[0].text + "\" since the script began"};
+}
+
+void key(ScriptSession& s, Args a) { s.engine.system<InputSystem>().tapKey(a[0].text); }
+
+void help(ScriptSession& s, Args a) { s.out << ScriptConsole::help(a.empty() ? "" : a[0].text); }
+
+// ---------------------------------------------------------------------------------------------
+// 3. The command table
+
+struct Command {
+    std::string_view name;     // one word, or two: "store set"
+    std::string_view args;     // the words after the name; [optional words]
+    std::string_view summary;
+    void (*run)(ScriptSession&, Args);
+};
+
+// Keep in step with the list at the top of script_console.h; a test compares the two.
+constexpr Command kCommands[] = {
+    {"scene", "NAME", "run frames until scene NAME is loaded and started (fails after 1800 frames)", scene},
+    {"load", "NAME", "load scene NAME in place of everything, as a scene change does", load},
+    {"frames", "N", "run N frames", frames},
+    {"seconds", "S", "run frames until S seconds of game time have passed", seconds},
+    {"call", "OBJECT COMPONENT OP [ARG]", "call a named operation; ARG is 12, 1.5, true/false, \"text\" or an OBJECT", call},
+    {"set", "OBJECT COMPONENT FIELD VALUE", "set a field; an object field takes an OBJECT or none", set},
+    {"expect", "OBJECT COMPONENT FIELD CMP VALUE", "check a field; CMP is == != < <= > >= or ~= (numbers within 1e-4)", expect},
+    {"print", "OBJECT COMPONENT FIELD", "print a field's value", print},
+    {"active", "OBJECT true|false", "check that the object is active in hierarchy, or not", active},
+    {"store set", "int|float|string KEY VALUE", "write a stored value", storeSet},
+    {"store delete", "KEY", "delete a stored value", storeDelete},
+    {"store clear", "", "delete every stored value", storeClear},
+    {"store expect", "KEY CMP VALUE", "check a stored value", storeExpect},
+    {"log expect", "TEXT", "check that a log line since the script began holds TEXT", logExpect},
+    {"key", "NAME", "the key or button NAME goes down next frame and up the frame after", key},
+    {"help", "[COMMAND]", "print the commands, or those starting with COMMAND", help},
+};
+
+std::string usageOf(const Command& c) {
+    std::string u(c.name);
+    if (!c.args.empty()) u += " " + std::string(c.args);
+    return u;
+}
+
+std::size_t wordCount(std::string_view s) {
+    std::size_t n = 0;
+    bool inWord = false;
+    for (char c : s) {
+        if (c == ' ') inWord = false;
+        else if (!inWord) inWord = true, ++n;
+    }
+    return n;
+}
+
+// Whether n argument words fit the usage: every plain word, then each [optional group] whole, in order.
+bool fitsUsage(std::string_view args, std::size_t n) {
+    std::size_t open = args.find('[');
+    std::size_t count = wordCount(args.substr(0, open));
+    while (true) {
+        if (n == count) return true;
+        if (open == std::string_view::npos || n < count) return false;
+        std::size_t close = args.find(']', open);
+        count += wordCount(args.substr(open + 1, close - open - 1));
+        open = args.find('[', close);
+    }
+}
+
+std::size_t nameWords(const Command& c) { return wordCount(c.name); }
+
+// The command a line names: a two-word name before a one-word one ("store set", "print").
+const Command* findCommand(const ScriptWords& w) {
+    const Command* one = nullptr;
+    for (const Command& c : kCommands) {
+        std::size_t n = nameWords(c);
+        if (w.size() < n) continue;
+        std::string said = w[0].text + (n == 2 ? " " + w[1].text : "");
+        if (said != c.name) continue;
+        if (n == 2) return &c;
+        one = &c;
+    }
+    return one;
+}
+
+void runLine(ScriptSession& s, const ScriptWords& w) {
+    const Command* c = findCommand(w);
+    if (!c) {
+        std::string forms;
+        for (const Command& k : kCommands)
+            if (k.name.substr(0, k.name.find(' ')) == w[0].text) forms += (forms.empty() ? "" : "; ") + usageOf(k);
+        if (!forms.empty()) throw ScriptError{"expected one of: " + forms};
+        throw ScriptError{"unknown command '" + w[0].text + "'; help lists the commands"};
+    }
+    Args args(w.begin() + static_cast<std::ptrdiff_t>(nameWords(*c)), w.end());
+    if (!fitsUsage(c->args, args.size())) throw ScriptError{"expected: " + usageOf(*c)};
+    c->run(s, args);
 }
 
 }  // namespace
 
-std::vector<std::string> splitScriptLine(const std::string& line, std::string& error) {
-    std::vector<std::string> words;
-    std::string cur;
-    bool inWord = false, inQuote = false, wasQuoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if (inQuote) {
-            if (c == '\\' && i + 1 < line.size()) cur += line[++i];
-            else if (c == '"') inQuote = false;
-            else cur += c;
-            continue;
-        }
-        if (c == '"') {
-            inQuote = true;
-            inWord = true;
-            wasQuoted = true;
-            continue;
-        }
-        if (c == '#' && !inWord) break;
-        if (c == ' ' || c == '\t' || c == '\r') {
-            if (inWord) words.push_back(wasQuoted && cur.find(':') == std::string::npos ? kQuoted + cur : cur);
-            cur.clear();
-            inWord = wasQuoted = false;
-            continue;
-        }
-        cur += c;
-        inWord = true;
+// ---------------------------------------------------------------------------------------------
+// 4. Running a script
+
+std::string ScriptConsole::help(const std::string& command) {
+    std::size_t width = 0;
+    for (const Command& c : kCommands) width = std::max(width, usageOf(c).size());
+    std::ostringstream out;
+    out << "Script commands, one a line (# starts a comment):\n";
+    for (const Command& c : kCommands) {
+        if (!command.empty() && c.name.substr(0, c.name.find(' ')) != command) continue;
+        std::string u = usageOf(c);
+        out << "  " << u << std::string(width + 2 - u.size(), ' ') << c.summary << '\n';
     }
-    if (inQuote) error = "a quote is not closed";
-    if (inWord) words.push_back(wasQuoted && cur.find(':') == std::string::npos ? kQuoted + cur : cur);
-    return words;
+    if (command.empty())
+        out << "OBJECT is tag:TAG, name:NAME, SCENE:/Parent/Child, or static with a type as COMPONENT.\n";
+    return out.str();
 }
 
 ScriptConsole::ScriptConsole(Engine& engine, std::function<void()> runFrame, std::ostream& out)
-    : engine_(engine), runFrame_(std::move(runFrame)), out_(out) {}
+    : session_{engine, std::move(runFrame), out} {}
 
-bool ScriptConsole::runFile(const std::string& path) {
-    std::ifstream in(path);
+bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) error = "script " + path + " does not exist";
+    else if (fs::is_directory(status)) error = "script " + path + " is a folder, not a file";
+    else if (!fs::is_regular_file(status)) error = "script " + path + " is not a plain file";
+    else if (fs::file_size(path, ec) > kMaxScriptBytes) error = "script " + path + " is larger than 16 MB";
+    if (!error.empty()) return false;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    if (in) content << in.rdbuf();
     if (!in) {
-        failure_ = "script " + path + ": cannot be read";
-        out_ << failure_ << '\n';
+        error = "script " + path + " cannot be read";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return runText(text.str(), path);
+    text = content.str();
+    if (std::string bad = unprintableText(text); !bad.empty()) {
+        error = "script " + path + ": " + bad;
+        return false;
+    }
+    return true;
+}
+
+bool ScriptConsole::runFile(const std::string& path) {
+    std::string text;
+    if (!readScriptFile(path, text, failure_)) {
+        session_.out << failure_ << '\n';
+        return false;
+    }
+    return runText(text, path);
 }
 
 bool ScriptConsole::runText(const std::string& text, const std::string& name) {
-    logStart_ = log::capturedCount();
+    if (std::string bad = unprintableText(text); !bad.empty()) {
+        failure_ = "script " + name + ": " + bad;
+        session_.out << failure_ << '\n';
+        return false;
+    }
+    session_.logStart = log::capturedCount();
     std::istringstream lines(text);
     std::string line;
     int number = 0;
     while (std::getline(lines, line)) {
         ++number;
-        std::string error;
-        std::vector<std::string> words = splitScriptLine(line, error);
-        if (error.empty() && words.empty()) continue;
-        lineError_.clear();
-        bool ok = error.empty() && runLine(words);
-        if (!error.empty()) lineError_ = error;
-        if (!ok) {
-            failure_ = "script " + name + ":" + std::to_string(number) + ": " + line + "\n  " + lineError_;
-            out_ << failure_ << '\n';
+        try {
+            ScriptWords words = splitScriptLine(line);
+            if (!words.empty()) runLine(session_, words);
+        } catch (const ScriptError& e) {
+            failure_ = "script " + name + ":" + std::to_string(number) + ": " + line + "\n  " + e.message;
+            session_.out << failure_ << '\n';
             return false;
         }
-        if (engine_.quitRequested()) break;
+        if (session_.engine.quitRequested()) break;
     }
     return true;
-}
-
-bool ScriptConsole::fail(const std::string& message) {
-    lineError_ = message;
-    return false;
-}
-
-bool ScriptConsole::runLine(const std::vector<std::string>& w) {
-    const std::string& cmd = w[0];
-    auto need = [&](std::size_t n, const char* form) {
-        if (w.size() == n) return true;
-        lineError_ = std::string("expected: ") + form;
-        return false;
-    };
-    auto number = [&](const std::string& word, double& out) {
-        char* end = nullptr;
-        std::string b = bare(word);
-        out = std::strtod(b.c_str(), &end);
-        return !b.empty() && *end == '\0';
-    };
-
-    // OBJECT and COMPONENT: the target (nullptr for static) and its type.
-    struct Target {
-        void* self = nullptr;
-        const TypeInfo* type = nullptr;
-        bool isStatic = false;
-    };
-    auto findObject = [&](const std::string& spec, SceneObject*& out) -> bool {
-        std::string s = bare(spec);
-        if (s.rfind("tag:", 0) == 0) out = engine_.findWithTag(s.substr(4));
-        else if (s.rfind("name:", 0) == 0) out = engine_.find(s.substr(5));
-        else if (auto colon = s.find(":/"); colon != std::string::npos) {
-            Scene* scene = engine_.scene(s.substr(0, colon));
-            if (!scene) return fail("no loaded scene '" + s.substr(0, colon) + "'");
-            out = scene->findPath(s.substr(colon + 2));
-        } else
-            return fail("OBJECT must be tag:TAG, name:NAME, SCENE:/path or static, not '" + s + "'");
-        if (!out) return fail("no object " + s);
-        return true;
-    };
-    auto findTarget = [&](const std::string& objSpec, const std::string& compName, Target& t) -> bool {
-        if (objSpec == "static") {
-            t.type = TypeRegistry::find(compName);
-            if (!t.type) return fail("no type '" + compName + "'");
-            t.isStatic = true;
-            return true;
-        }
-        SceneObject* o = nullptr;
-        if (!findObject(objSpec, o)) return false;
-        if (compName == "Transform") {
-            t.self = &o->transform();
-            t.type = &transformType();
-            return true;
-        }
-        Component* c = o->getComponent(compName);
-        if (!c) return fail("object '" + o->path() + "' has no component " + compName);
-        t.self = c;
-        t.type = &c->type();
-        return true;
-    };
-    auto findField = [&](const Target& t, const std::string& name) -> const FieldInfo* {
-        const FieldInfo* f = t.isStatic ? t.type->staticField(name) : t.type->field(name);
-        if (!f) fail(t.type->name + " has no " + (t.isStatic ? "class-wide " : "") + "field '" + name + "'");
-        return f;
-    };
-    auto fieldValue = [&](const std::string& word, const FieldInfo& f, Value& out) -> bool {
-        if (convert(word, f.kind, out)) return true;
-        if (f.kind == FieldKind::Object) {
-            SceneObject* o = nullptr;
-            if (!findObject(word, o)) return false;
-            out = Value::object(o);
-            return true;
-        }
-        return fail("'" + bare(word) + "' is not a value for field " + f.name);
-    };
-
-    if (cmd == "frames") {
-        double n;
-        if (!need(2, "frames N") || !number(w[1], n) || n < 0) return fail("expected: frames N");
-        for (long i = 0; i < static_cast<long>(n) && !engine_.quitRequested(); ++i) runFrame_();
-        return true;
-    }
-    if (cmd == "seconds") {
-        double s;
-        if (!need(2, "seconds S") || !number(w[1], s) || s < 0) return fail("expected: seconds S");
-        double end = engine_.time() + s;
-        while (engine_.time() + 1e-9 < end && !engine_.quitRequested()) runFrame_();
-        return true;
-    }
-    if (cmd == "scene") {
-        if (!need(2, "scene NAME")) return false;
-        std::string name = bare(w[1]);
-        for (int i = 0; i < kSceneWaitFrames; ++i) {
-            if (engine_.isSceneLoaded(name)) {
-                runFrame_();  // its started hooks run
-                return true;
-            }
-            runFrame_();
-        }
-        return fail("scene " + name + " was not loaded within " + std::to_string(kSceneWaitFrames) + " frames");
-    }
-    if (cmd == "load") {
-        if (!need(2, "load NAME")) return false;
-        engine_.loadScene(bare(w[1]));
-        runFrame_();
-        return true;
-    }
-    if (cmd == "key") {
-        if (!need(2, "key NAME")) return false;
-        engine_.system<InputSystem>().tapKey(bare(w[1]));
-        return true;
-    }
-    if (cmd == "call") {
-        if (w.size() != 4 && w.size() != 5) return fail("expected: call OBJECT COMPONENT OP [ARG]");
-        Target t;
-        if (!findTarget(w[1], w[2], t)) return false;
-        const OperationInfo* op = t.isStatic ? t.type->staticOperation(w[3]) : t.type->operation(w[3]);
-        if (!op) return fail(t.type->name + " has no operation '" + w[3] + "'");
-        Value arg;
-        if (w.size() == 5) {
-            if (op->argument == ValueKind::Object) {
-                SceneObject* o = nullptr;
-                if (!findObject(w[4], o)) return false;
-                arg = Value::object(o);
-            } else {
-                arg = literal(w[4]);
-            }
-        }
-        if (op->argument != ValueKind::None && w.size() == 4)
-            return fail(op->name + " needs a " + kindName(op->argument) + " argument");
-        op->call(t.self, arg);
-        return true;
-    }
-    if (cmd == "set") {
-        if (!need(5, "set OBJECT COMPONENT FIELD VALUE")) return false;
-        Target t;
-        if (!findTarget(w[1], w[2], t)) return false;
-        const FieldInfo* f = findField(t, w[3]);
-        if (!f) return false;
-        Value v;
-        if (!fieldValue(w[4], *f, v)) return false;
-        if (!f->set(t.self, v)) return fail("field " + f->name + " cannot be set to '" + bare(w[4]) + "'");
-        return true;
-    }
-    if (cmd == "expect" || cmd == "print") {
-        if (cmd == "expect" && !need(6, "expect OBJECT COMPONENT FIELD CMP VALUE")) return false;
-        if (cmd == "print" && !need(4, "print OBJECT COMPONENT FIELD")) return false;
-        Target t;
-        if (!findTarget(w[1], w[2], t)) return false;
-        const FieldInfo* f = findField(t, w[3]);
-        if (!f) return false;
-        Value found = f->get(t.self);
-        if (cmd == "print") {
-            out_ << w[1] << ' ' << w[2] << ' ' << w[3] << " = " << found.toString() << '\n';
-            return true;
-        }
-        Value want = literal(w[5]);
-        if (f->kind == FieldKind::Object || f->kind == FieldKind::String || f->kind == FieldKind::Other)
-            want = Value(bare(w[5]));
-        std::string error;
-        if (compare(found, w[4], want, error)) return true;
-        return fail(error.empty() ? "found " + found.toString() : error);
-    }
-    if (cmd == "active") {
-        if (!need(3, "active OBJECT true|false")) return false;
-        SceneObject* o = nullptr;
-        if (!findObject(w[1], o)) return false;
-        if (w[2] != "true" && w[2] != "false") return fail("expected: active OBJECT true|false");
-        bool want = w[2] == "true";
-        if (o->activeInHierarchy() == want) return true;
-        return fail(std::string("found ") + (o->activeInHierarchy() ? "active" : "inactive"));
-    }
-    if (cmd == "store") {
-        Store& s = Store::instance();
-        if (w.size() >= 2 && w[1] == "clear") {
-            if (!need(2, "store clear")) return false;
-            s.deleteAll();
-            return true;
-        }
-        if (w.size() >= 2 && w[1] == "delete") {
-            if (!need(3, "store delete KEY")) return false;
-            s.deleteKey(bare(w[2]));
-            return true;
-        }
-        if (w.size() >= 2 && w[1] == "set") {
-            if (!need(5, "store set int|float|string KEY VALUE")) return false;
-            std::string key = bare(w[3]);
-            Value v = literal(w[4]);
-            if (w[2] == "int") {
-                if (v.kind() != ValueKind::Int) return fail("'" + bare(w[4]) + "' is not an int");
-                s.setInt(key, std::get<int>(v.data));
-            } else if (w[2] == "float") {
-                if (!v.isNumber()) return fail("'" + bare(w[4]) + "' is not a number");
-                s.setFloat(key, static_cast<float>(v.number()));
-            } else if (w[2] == "string") {
-                s.setString(key, bare(w[4]));
-            } else {
-                return fail("expected: store set int|float|string KEY VALUE");
-            }
-            return true;
-        }
-        if (w.size() >= 2 && w[1] == "expect") {
-            if (!need(5, "store expect KEY CMP VALUE")) return false;
-            std::string key = bare(w[2]);
-            auto kind = s.kind(key);
-            if (!kind) return fail("the store has no key " + key);
-            Value found = *kind == StoreKind::Int     ? Value(s.getInt(key))
-                          : *kind == StoreKind::Float ? Value(s.getFloat(key))
-                                                      : Value(s.getString(key));
-            Value want = *kind == StoreKind::String ? Value(bare(w[4])) : literal(w[4]);
-            std::string error;
-            if (compare(found, w[3], want, error)) return true;
-            return fail(error.empty() ? "found " + found.toString() : error);
-        }
-        return fail("expected: store set|delete|clear|expect ...");
-    }
-    if (cmd == "log") {
-        if (w.size() != 3 || w[1] != "expect") return fail("expected: log expect \"TEXT\"");
-        if (log::containsSince(logStart_, bare(w[2]))) return true;
-        return fail("the log has no line with \"" + bare(w[2]) + "\" since the script began");
-    }
-    return fail("unknown command '" + cmd + "'");
 }
 
 }  // namespace lintas

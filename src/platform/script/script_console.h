@@ -1,58 +1,61 @@
 #pragma once
 // The script console: how tests and QA talk to a running game. One command a line, `#` starts a
-// comment:
-//   scene NAME                      run frames until scene NAME is loaded and started (fails after 1800 frames)
-//   frames N                        run N frames
-//   seconds S                       run frames until S seconds of game time have passed
-//   call OBJECT COMPONENT OP [ARG]  call a named operation; ARG is 12, 1.5, true/false or "text"
-//   set OBJECT COMPONENT FIELD VALUE
-//   expect OBJECT COMPONENT FIELD CMP VALUE   CMP: == != < <= > >= ; ~= for floats within 1e-4
-//   print OBJECT COMPONENT FIELD
-//   active OBJECT true|false        expect the object to be active in hierarchy, or not
-//   store set int|float|string KEY VALUE
-//   store delete KEY | store clear
-//   store expect KEY CMP VALUE
-//   log expect "TEXT"               the log holds TEXT since the script began
-//   key NAME                        the key or button NAME goes down in the next frame
-//   load NAME                       load scene NAME in place of everything (as a scene change does)
-// COMPONENT Transform reads the object's pose: position.x, localPosition.y, eulerAngles.z,
-// localEulerAngles.y ... (read only).
-// OBJECT is tag:TAG, name:NAME (first object so named in any loaded scene), a path
-// SCENE:/Parent/Child, or `static` with the type as COMPONENT for class-wide fields and operations.
-// Words with spaces are quoted: name:"Terrain 1 Data", "Terrain 1:/Sensor". A field holding an
-// object or component reads as its object's name, or `none`.
+// comment; `help` prints the same list:
+//   scene NAME                                run frames until scene NAME is loaded and started (fails after 1800 frames)
+//   load NAME                                 load scene NAME in place of everything, as a scene change does
+//   frames N                                  run N frames
+//   seconds S                                 run frames until S seconds of game time have passed
+//   call OBJECT COMPONENT OP [ARG]            call a named operation; ARG is 12, 1.5, true/false, "text" or an OBJECT
+//   set OBJECT COMPONENT FIELD VALUE          set a field; an object field takes an OBJECT or none
+//   expect OBJECT COMPONENT FIELD CMP VALUE   check a field; CMP is == != < <= > >= or ~= (numbers within 1e-4)
+//   print OBJECT COMPONENT FIELD              print a field's value
+//   active OBJECT true|false                  check that the object is active in hierarchy, or not
+//   store set int|float|string KEY VALUE      write a stored value
+//   store delete KEY                          delete a stored value
+//   store clear                               delete every stored value
+//   store expect KEY CMP VALUE                check a stored value
+//   log expect TEXT                           check that a log line since the script began holds TEXT
+//   key NAME                                  the key or button NAME goes down next frame and up the frame after
+//   help [COMMAND]                            print the commands, or those starting with COMMAND
+// OBJECT is tag:TAG, name:NAME, a path SCENE:/Parent/Child, or `static` with a type as COMPONENT for
+// class-wide fields and operations (script_target.h). Words with spaces are quoted:
+// name:"Terrain 1 Data", "Terrain 1:/Sensor". A field holding an object or component reads as its
+// object's name, or `none`. A comparison with nan never holds. Counts are whole numbers: 2.5, 1e30
+// and nan are errors of their line.
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
-#include <vector>
 
 namespace lintas {
 
 class Engine;
 
+// What the commands work on.
+struct ScriptSession {
+    Engine& engine;
+    std::function<void()> runFrame;  // one whole frame, exactly as the game loop runs it
+    std::ostream& out;
+    std::size_t logStart = 0;        // the log's length when the script began
+};
+
 class ScriptConsole {
 public:
-    // runFrame advances the game by one frame, exactly as the game loop does.
     ScriptConsole(Engine& engine, std::function<void()> runFrame, std::ostream& out);
 
     bool runFile(const std::string& path);                          // false: a line failed
     bool runText(const std::string& text, const std::string& name);  // name: for messages
     const std::string& failure() const { return failure_; }          // what failed, for people
+    static std::string help(const std::string& command = "");        // what `help` prints
 
 private:
-    bool runLine(const std::vector<std::string>& words);
-    bool fail(const std::string& message);
-    Engine& engine_;
-    std::function<void()> runFrame_;
-    std::ostream& out_;
-    std::size_t logStart_ = 0;
+    ScriptSession session_;
     std::string failure_;
-    std::string lineError_;
 };
 
-// Splits a script line into words; quoted words keep their spaces and lose the quotes.
-// A word that was quoted is marked with a leading '\x01' so "12" and 12 stay apart.
-std::vector<std::string> splitScriptLine(const std::string& line, std::string& error);
+// Reads a script file whole. False, with the reason, when it is missing, a folder, too large,
+// unreadable, or holds a line that is not printable text.
+bool readScriptFile(const std::string& path, std::string& text, std::string& error);
 
 }  // namespace lintas
