@@ -44,5 +44,22 @@ TEST(ContentPlay, LoadsAndTheFittedBusDrivesOff) {
     GameInput::resetAmounts();
 }
 
+// Each city's start is in a terrain of its own; those not yet made are logged as missing, and the
+// drive goes on through the routines that wait for them.
+TEST(ContentPlay, EveryOriginCityDrivesFiveSecondsWithoutACrash) {
+    for (std::string_view city : stored::kCityWords) {
+        SCOPED_TRACE(std::string(city));
+        Store::instance().openInMemory();
+        keys::Origin.write(std::string(city));
+        EngineConfig config;
+        config.contentRoots = {LINTAS_CONTENT_DIR};
+        Engine engine(config);
+        LogCapture log;
+        engine.loadScene("Play");
+        for (int i = 0; i < 300; ++i) engine.frame(1.0 / 60);
+        EXPECT_NE(engine.findComponent<GameManager>(), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace lintas

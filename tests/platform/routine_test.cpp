@@ -1,6 +1,8 @@
 // Routines and timed calls: where in the frame they resume, who owns them, how they end.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/log/log.h"
 #include "support/engine_fixture.h"
 
@@ -121,6 +123,89 @@ TEST_F(RoutineTest, DestroyingTheOwnerAbortsAndAStopEndsOne) {
     frames(1);
     EXPECT_EQ(b.state(), RoutineState::Aborted);
     EXPECT_EQ(engine->routines().count(), 0u);
+}
+
+// Routines that end, start or stop others while the scheduler is resuming them.
+class Juggler : public Component {
+public:
+    std::map<std::string, int> ticks;
+    std::map<std::string, RoutineHandle> handles;
+
+    static detail::WaitAwaiter waitFor(RoutineWait kind) { return {kind}; }
+    Routine Ticking(std::string name, RoutineWait kind, int times) {
+        for (int i = 0; i < times; ++i) {
+            co_await waitFor(kind);
+            ++ticks[name];
+        }
+    }
+    Routine Stopping(std::string victim) {
+        co_await nextFrame();
+        stopRoutine(handles[victim]);
+        ++ticks["stopper"];
+    }
+    Routine Starting() {
+        co_await nextFrame();
+        handles["started"] = startRoutine(Ticking("started", RoutineWait::NextFrame, 100));
+        co_await nextFrame();
+    }
+    Routine StoppingItself() {
+        co_await nextFrame();
+        stopRoutine(handles["self"]);
+        ++ticks["self"];
+        co_await nextFrame();
+        ++ticks["self"];
+    }
+    int conditionChecks = 0;
+    Routine StoppedByItsCondition() {
+        co_await waitUntil([this] {
+            if (++conditionChecks == 1) return false;  // the first check comes at once, on starting
+            stopAllRoutines();
+            return true;
+        });
+        ++ticks["condition"];
+    }
+};
+
+TEST_F(RoutineTest, ARoutineEndingMidResumeLeavesTheOthersToResume) {
+    dt = 0.02;  // one physics step a frame
+    for (RoutineWait kind : {RoutineWait::NextFrame, RoutineWait::EndOfFrame, RoutineWait::PhysicsStep}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        auto* j = object("j")->addComponent<Juggler>();
+        RoutineHandle once = j->startRoutine(j->Ticking("once", kind, 1));
+        for (const char* name : {"a", "b", "c"}) j->startRoutine(j->Ticking(name, kind, 1000));
+        frames(3);
+        EXPECT_EQ(once.state(), RoutineState::Finished);
+        EXPECT_EQ(j->ticks, (std::map<std::string, int>{{"once", 1}, {"a", 3}, {"b", 3}, {"c", 3}}));
+        engine->destroy(&j->object());
+        frames(1);
+        EXPECT_EQ(engine->routines().count(), 0u);
+    }
+}
+
+TEST_F(RoutineTest, RoutinesStartAndStopOthersAndThemselvesMidResume) {
+    auto* j = object("j")->addComponent<Juggler>();
+    j->handles["early"] = j->startRoutine(j->Ticking("early", RoutineWait::NextFrame, 100));
+    j->startRoutine(j->Stopping("early"));
+    j->startRoutine(j->Stopping("late"));
+    j->handles["late"] = j->startRoutine(j->Ticking("late", RoutineWait::NextFrame, 100));
+    j->startRoutine(j->Starting());
+    j->handles["self"] = j->startRoutine(j->StoppingItself());
+    frames(3);
+    EXPECT_EQ(j->handles["early"].state(), RoutineState::Aborted);
+    EXPECT_EQ(j->handles["late"].state(), RoutineState::Aborted);
+    EXPECT_EQ(j->handles["self"].state(), RoutineState::Aborted);
+    EXPECT_TRUE(j->handles["started"].running());
+    // The routine started mid-walk ran to its first wait then, and resumes from the next frame.
+    EXPECT_EQ(j->ticks, (std::map<std::string, int>{{"early", 1}, {"stopper", 2}, {"self", 1}, {"started", 2}}));
+}
+
+TEST_F(RoutineTest, AConditionThatStopsItsOwnRoutineEndsItAborted) {
+    auto* j = object("j")->addComponent<Juggler>();
+    RoutineHandle h = j->startRoutine(j->StoppedByItsCondition());
+    frames(2);
+    EXPECT_EQ(h.state(), RoutineState::Aborted);
+    EXPECT_EQ(j->conditionChecks, 2);
+    EXPECT_EQ(j->ticks["condition"], 0);
 }
 
 TEST_F(RoutineTest, AnExceptionEndsTheRoutineWithALogLine) {

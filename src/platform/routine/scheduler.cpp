@@ -49,9 +49,13 @@ void RoutineScheduler::settle(Entry& e, std::uint64_t frame, double gameTime) {
 
 void RoutineScheduler::finish(Entry& e, RoutineState state) {
     if (!e.top) return;
-    e.top.destroy();
+    Routine::Handle top = e.top;
     e.top = nullptr;
     *e.status = state;
+    // The routine's locals end here and may start or stop routines: e may move, nothing compacts.
+    ++depth_;
+    top.destroy();
+    --depth_;
 }
 
 void RoutineScheduler::compact() {
@@ -59,71 +63,87 @@ void RoutineScheduler::compact() {
                    entries_.end());
 }
 
-void RoutineScheduler::stop(const RoutineHandle& routine) {
-    for (Entry& e : entries_) {
-        if (e.status != routine.status_ || !e.top) continue;
+template <typename Match>
+void RoutineScheduler::abortWhere(Match&& match) {
+    ++depth_;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (!e.top || !match(e)) continue;
         if (e.resuming) e.abortRequested = true;
         else finish(e, RoutineState::Aborted);
     }
+    --depth_;
     if (depth_ == 0) compact();
+}
+
+void RoutineScheduler::stop(const RoutineHandle& routine) {
+    abortWhere([&](const Entry& e) { return e.status == routine.status_; });
 }
 
 void RoutineScheduler::stopOwnedBy(Handle owner) {
-    for (Entry& e : entries_) {
-        if (e.owner != owner || !e.top) continue;
-        if (e.resuming) e.abortRequested = true;
-        else finish(e, RoutineState::Aborted);
-    }
-    if (depth_ == 0) compact();
+    abortWhere([&](const Entry& e) { return e.owner == owner; });
 }
 
 void RoutineScheduler::stopAll() {
-    for (Entry& e : entries_) {
-        if (!e.top) continue;
-        if (e.resuming) e.abortRequested = true;
-        else finish(e, RoutineState::Aborted);
-    }
-    if (depth_ == 0) compact();
+    abortWhere([](const Entry&) { return true; });
 }
 
 void RoutineScheduler::resumeFrameWaits(std::uint64_t frame, double gameTime) {
-    std::size_t n = entries_.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    walk([&](std::size_t i) {
         Entry& e = entries_[i];
-        if (!e.top || e.resuming || e.suspendedFrame >= frame) continue;
+        if (e.suspendedFrame >= frame) return;
         Routine::promise_type& p = innermost(e.top).promise();
         bool wake = false;
         switch (p.wait) {
             case RoutineWait::NextFrame:
             case RoutineWait::None: wake = true; break;
             case RoutineWait::Seconds: wake = gameTime >= e.wakeTime; break;
-            case RoutineWait::Until: wake = !p.until || p.until(); break;
+            case RoutineWait::Until: wake = !p.until || checkCondition(i); break;
             default: break;
         }
-        if (wake) resume(i, frame, gameTime);
-    }
-    if (depth_ == 0) compact();
+        if (wake && entries_[i].top) resume(i, frame, gameTime);
+    });
 }
 
 void RoutineScheduler::resumeEndOfFrame(std::uint64_t frame, double gameTime) {
-    std::size_t n = entries_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Entry& e = entries_[i];
-        if (!e.top || e.resuming) continue;
-        if (innermost(e.top).promise().wait == RoutineWait::EndOfFrame) resume(i, frame, gameTime);
-    }
-    if (depth_ == 0) compact();
+    walk([&](std::size_t i) {
+        if (innermost(entries_[i].top).promise().wait == RoutineWait::EndOfFrame) resume(i, frame, gameTime);
+    });
 }
 
 void RoutineScheduler::resumePhysicsStep(std::uint64_t step, std::uint64_t frame, double gameTime) {
     currentStep_ = step;
-    std::size_t n = entries_.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    walk([&](std::size_t i) {
         Entry& e = entries_[i];
-        if (!e.top || e.resuming || e.suspendedStep >= step) continue;
+        if (e.suspendedStep >= step) return;
         if (innermost(e.top).promise().wait == RoutineWait::PhysicsStep) resume(i, frame, gameTime);
-    }
+    });
+}
+
+template <typename F>
+void RoutineScheduler::walk(F&& visit) {
+    // Routines started during the walk have run to their first wait already; they wait for the next.
+    std::size_t n = entries_.size();
+    ++depth_;
+    for (std::size_t i = 0; i < n; ++i)
+        if (entries_[i].top && !entries_[i].resuming) visit(i);
+    --depth_;
     if (depth_ == 0) compact();
+}
+
+bool RoutineScheduler::checkCondition(std::size_t index) {
+    // The condition lives in the routine's frame: a stop from inside it waits until it returns.
+    entries_[index].resuming = true;
+    ++depth_;
+    bool met = innermost(entries_[index].top).promise().until();
+    --depth_;
+    Entry& e = entries_[index];
+    e.resuming = false;
+    if (e.abortRequested) {
+        finish(e, RoutineState::Aborted);
+        return false;
+    }
+    return met;
 }
 
 std::size_t RoutineScheduler::count() const {

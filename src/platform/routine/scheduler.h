@@ -41,11 +41,16 @@ private:
     void settle(Entry& e, std::uint64_t frame, double gameTime);
     void finish(Entry& e, RoutineState state);
     void compact();
+    template <typename F>
+    void walk(F&& visit);  // visits the entries there when it begins; compaction waits until it ends
+    bool checkCondition(std::size_t index);
+    template <typename Match>
+    void abortWhere(Match&& match);
     static Routine::Handle innermost(Routine::Handle h);
 
     std::vector<Entry> entries_;
     std::uint64_t currentStep_ = 0;
-    int depth_ = 0;  // resumes in progress; entries are compacted only at depth 0
+    int depth_ = 0;  // resumes and walks in progress; entries are compacted only at depth 0
 };
 
 }  // namespace lintas
