@@ -98,10 +98,6 @@ void GameManager::onCreated() {
     PilihTraffic();
 }
 
-void GameManager::StartAdverts() {
-    // No advert client is wired in yet: every advert counts as never loaded.
-}
-
 SceneObject* GameManager::cityPoint(int city) const {
     const Ref<SceneObject>* points[8] = {&Spawn1, &Spawn2, &Spawn3, &Spawn4, &Spawn5, &Spawn6, &Spawn7, &Spawn8};
     return city >= 1 && city <= 8 ? points[city - 1]->get() : nullptr;
@@ -165,6 +161,7 @@ void GameManager::bindVehicle() {
         case StopDetector::Kind::Cargo: slot = &pickupManager; break;
         case StopDetector::Kind::Passengers: slot = &penumpangManager; break;
         case StopDetector::Kind::Ferry: slot = &kapalManager; break;
+        case StopDetector::Kind::TerrainSensor: slot = &spawnManager; break;
         }
         if (!*slot) *slot = d;
     }
@@ -221,8 +218,13 @@ void GameManager::bindFittings() {
 // ---------------------------------------------------------------- description
 
 void GameManager::describe(Describe<GameManager>& d) {
-    d.field("Origin", &GameManager::Origin)
+    d.field("interstitial", &GameManager::interstitial)
+        .field("rewardedAd", &GameManager::rewardedAd)
+        .field("rewardedInterstitialAd", &GameManager::rewardedInterstitialAd)
+        .field("Origin", &GameManager::Origin)
         .field("Destination", &GameManager::Destination)
+        .field("Shop", &GameManager::Shop)
+        .field("WarningConnection", &GameManager::WarningConnection)
         .field("TotalGaji", &GameManager::TotalGaji)
         .field("gaji", &GameManager::gaji)
         .field("loadingBar", &GameManager::loadingBar)
@@ -238,7 +240,12 @@ void GameManager::describe(Describe<GameManager>& d) {
         .field("penumpangManager", &GameManager::penumpangManager)
         .field("pickupManager", &GameManager::pickupManager)
         .field("kapalManager", &GameManager::kapalManager)
+        .field("spawnManager", &GameManager::spawnManager)
         .field("fuelManager", &GameManager::fuelManager)
+        .field("fuelSystem", &GameManager::fuelSystem)
+        .field("currentScene", &GameManager::currentScene)
+        .field("nextScene", &GameManager::nextScene)
+        .field("sensorID", &GameManager::sensorID)
         .field("originalColor", &GameManager::originalColor)
         .field("activeColor", &GameManager::activeColor)
         .field("yellowColor", &GameManager::yellowColor)
@@ -317,6 +324,7 @@ void GameManager::describe(Describe<GameManager>& d) {
         .field("lajurTraffic", &GameManager::lajurTraffic)
         .field("Barang", &GameManager::Barang)
         .field("Tanda", &GameManager::Tanda)
+        .field("Muatan", &GameManager::Muatan)
         .field("daftarPenumpang", &GameManager::daftarPenumpang)
         .field("waypointMover", &GameManager::waypointMover)
         .field("Finish", &GameManager::Finish)
@@ -346,6 +354,9 @@ void GameManager::describe(Describe<GameManager>& d) {
         .field("Teleport3", &GameManager::Teleport3)
         .field("Teleport4", &GameManager::Teleport4)
         .field("CinematicParent", &GameManager::CinematicParent)
+        .field("rewardedfuelunlimited", &GameManager::rewardedfuelunlimited)
+        .field("rewardedTeleport", &GameManager::rewardedTeleport)
+        .field("rewardedFinish", &GameManager::rewardedFinish)
         .staticField("LampuOn", &GameManager::LampuOn);
     d.op("PilihKemudi", &GameManager::PilihKemudi)
         .op("PilihGraphic", &GameManager::PilihGraphic)
@@ -371,7 +382,22 @@ void GameManager::describe(Describe<GameManager>& d) {
         .op("BukaPintuAtas", &GameManager::BukaPintuAtas)
         .op("BukaPintuBawah", &GameManager::BukaPintuBawah)
         .op("TombolPintuKapal", &GameManager::TombolPintuKapal)
-        .op("SembunyiKontrol", &GameManager::SembunyiKontrol);
+        .op("SembunyiKontrol", &GameManager::SembunyiKontrol)
+        .op("TombolFinishNo", &GameManager::TombolFinishNo)
+        .op("TombolFinishYes", &GameManager::TombolFinishYes)
+        .op("TombolTeleport", &GameManager::TombolTeleport)
+        .op("teleportPlayerPay", &GameManager::teleportPlayerPay)
+        .op("TombolUnlimitedBBM", &GameManager::TombolUnlimitedBBM)
+        .op("TombolIsiBBM", &GameManager::TombolIsiBBM)
+        .op("AngkutPenumpang", &GameManager::AngkutPenumpang)
+        .op("PickupBarang", &GameManager::PickupBarang)
+        .op("TombolKapalMaju", &GameManager::TombolKapalMaju)
+        .op("TombolInstagram", &GameManager::TombolInstagram)
+        .op("TombolYoutube", &GameManager::TombolYoutube)
+        .op("RequestInterstitial", &GameManager::RequestInterstitial)
+        .op("RequestRewarded", &GameManager::RequestRewarded)
+        .op("RequestRewardedIntertitial", &GameManager::RequestRewardedIntertitial)
+        .op("ShowRewardedInterstitialAd", &GameManager::ShowRewardedInterstitialAd);
 }
 
 LINTAS_REGISTER_TYPE(GameManager)

@@ -1,9 +1,10 @@
 #pragma once
 // The driving scene's controller, on the object tagged "GameController": trip start-up from the
-// stored route and settings, the first terrain load and the screen fades, the return to the menu,
-// the per-frame polling of the vehicle's stop detectors and end states, and the cockpit commands.
+// stored route and settings, the first terrain load and the screen fades, the terrain hand-over,
+// the return to the menu, the per-frame polling of the vehicle's stop detectors and end states,
+// the cockpit commands, the trip actions and the trip's adverts and rewards.
 //
-//   created      start-up: route -> start and finish points, terrain load, vehicle, settings
+//   created      start-up: adverts, route -> start and finish points, terrain load, vehicle, settings
 //   started      binding: salary, fade from black, the vehicle's parts and fittings
 //   each frame   money, doors, stop buttons, finish and sea
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "driving/fuel_gauge.h"
 #include "driving/lajur_traffic.h"
 #include "driving/stop_detector.h"
 #include "platform/animation/animator.h"
@@ -18,6 +20,7 @@
 #include "platform/physics/vehicle_physics.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene.h"
+#include "platform/services/adverts.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 #include "vehicle/vehicle_doors.h"
@@ -41,6 +44,36 @@ public:
     Routine KeSceneAwal();                       // fade to black, then the menu one second later
     void KembaliKemenu();                        // back to the menu after a failure
     void TombolHome();                           // the home button
+    // The hand-over to the next terrain when the vehicle crosses a border sensor; started by the
+    // sensor detector, which runs it. sensorID 1..4 picks the entry point.
+    Routine LoadSceneSpawn(std::string currentScene, std::string nextScene, std::int32_t sensorID);
+
+    // --- Trip actions (bound to the driving screen's buttons) ---
+    void TombolFinishNo();         // take the salary, the menu one second later; click
+    void TombolFinishYes();        // a rewarded advert for three times the salary; click
+    void TombolTeleport();         // a rewarded advert for a teleport to the terrain's target; click
+    void teleportPlayerPay();      // a teleport for 200, or the shop; click
+    void TombolUnlimitedBBM();     // a rewarded advert for unlimited fuel; click
+    void TombolIsiBBM();           // refuel for 150 less the fuel left, or the shop
+    void AngkutPenumpang();        // board the waiting passengers; click
+    void PickupBarang();           // swap the load for the stop's cargo
+    void TombolKapalMaju();        // start the ferry with the vehicle on board
+    void TombolInstagram();        // the maker's photo-sharing page
+    void TombolYoutube();          // the maker's video channel
+
+    // --- Adverts and rewards ---
+    void RequestInterstitial();          // a fresh interstitial, loading
+    void RequestRewarded();              // a fresh rewarded advert, loading, with its two handlers
+    void RequestRewardedIntertitial();   // the trip's one rewarded interstitial
+    void ShowRewardedInterstitialAd();   // when one was loaded; the low-fuel countdown calls it
+    void adLoadCallback(std::shared_ptr<RewardedInterstitialAd> ad, const std::string& error);
+    void HandleUserEarnedReward(Advert& sender, const AdReward& reward);  // grants every flag set
+    void HandleRewardedAdClosed(Advert& sender);
+    void HandleAdFailedToPresent(Advert& sender, const std::string& error);
+    void HandleAdDidPresent(Advert& sender);
+    void HandleAdDidDismiss(Advert& sender);
+    void HandlePaidEvent(Advert& sender, const AdValue& value);
+    void userEarnedRewardCallback(const AdReward& reward);  // unlimited fuel
 
     // --- Cockpit commands (bound to the driving screen's buttons) ---
     void TombolLampuUtama();       // main lamps on or off; beep
@@ -65,7 +98,12 @@ public:
     void SembunyiKontrol();        // fades the controls out or back in; click
 
     // --- Scene fields and state ---
+    std::shared_ptr<InterstitialAd> interstitial;  // the trip's three adverts
+    std::shared_ptr<RewardedAd> rewardedAd;
+    std::shared_ptr<RewardedInterstitialAd> rewardedInterstitialAd;
     Ref<Text> Origin, Destination;              // the two cities' names
+    Ref<SceneObject> Shop;                      // shown when the player lacks money
+    Ref<SceneObject> WarningConnection;         // shown when there is no rewarded advert
     std::int32_t TotalGaji = 0;                 // the trip's salary
     Ref<Text> gaji;                             // shows TotalGaji
     Ref<Image> loadingBar;                      // progress of a scene load (fill amount)
@@ -79,7 +117,10 @@ public:
     Ref<VehicleLamp> vehicleLamp;               // fittings found on player; any may be absent
     Ref<VehicleDoors> vehicleDoors;
     Ref<VehicleWiper> vehicleWiper;
-    Ref<StopDetector> penumpangManager, pickupManager, kapalManager, fuelManager;  // stop detectors
+    Ref<StopDetector> penumpangManager, pickupManager, kapalManager, spawnManager, fuelManager;  // stop detectors
+    Ref<FuelGauge> fuelSystem;                  // the fuel gauge
+    std::string currentScene, nextScene;        // declared; the hand-over keeps its own copies
+    std::int32_t sensorID = 0;
 
     Color originalColor;                        // dashboard icons off: IndRetingKiri's scene colour
     Color activeColor{1, 1, 1, 1};              // lit
@@ -116,7 +157,7 @@ public:
     LajurTraffic lajurTraffic = LajurKiri;      // set with the scene
 
     // The current stop, as the frame loop last saw it.
-    Ref<SceneObject> Barang, Tanda;
+    Ref<SceneObject> Barang, Tanda, Muatan;     // Muatan: the load last taken off the vehicle
     std::vector<Ref<SceneObject>> daftarPenumpang;
     Ref<Component> waypointMover;               // the ferry's mover
     bool Finish = false, Laut = false;
@@ -131,6 +172,9 @@ public:
     // The loaded terrain's data object and its children.
     Ref<SceneObject> Esquina, Crane, Teleport1, Teleport2, Teleport3, Teleport4, CinematicParent;
 
+    // Which reward the next earned rewarded advert grants; set by the buttons that show it.
+    bool rewardedfuelunlimited = false, rewardedTeleport = false, rewardedFinish = false;
+
     static void describe(Describe<GameManager>& d);
     void onCreated() override;
     void onStarted() override;
@@ -142,6 +186,9 @@ private:
     void bindVehicle();
     void bindFittings();
     void readTerrainData(const std::string& terrain);
+    void moveMarkerAway();                      // the current stop's marker 10 units down
+    void teleportToCrane();
+    bool showRewarded(bool& rewardFlag);        // false: no advert, the warning is shown
     void stepDoors();
     void pollStops();
     Routine BlinkKiri();

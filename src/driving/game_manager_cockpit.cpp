@@ -275,7 +275,7 @@ void GameManager::stepDoors() {
 }
 
 void GameManager::TombolPintuKapal() {
-    if (Tanda) Tanda->transform().translate({0, -10, 0});
+    moveMarkerAway();
     if (animPintu) animPintu->play("Buka");
 }
 

@@ -1,9 +1,11 @@
-// GameManager: the first terrain load, the screen fades and the way back to the menu.
+// GameManager: the first terrain load, the hand-over to the next terrain, the screen fades and the
+// way back to the menu.
 #include <string>
 
 #include "driving/game_manager.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
+#include "input/game_input.h"
 #include "platform/services/analytics.h"
 
 namespace lintas {
@@ -21,6 +23,46 @@ Routine GameManager::LoadSceneAwal(std::string terrain) {
     if (loadingBar) loadingBar->setFillAmount(0);
     if (CanvasLoading) CanvasLoading->setActive(false);
     startRoutine(ScreenFadeOut(0.5f));
+}
+
+Routine GameManager::LoadSceneSpawn(std::string currentScene, std::string nextScene, std::int32_t sensorID) {
+    startRoutine(ScreenFadeIn(0.5f));
+    co_await waitSeconds(1);  // the screen is half dark
+
+    show(CanvasLoading, true);
+    if (interstitial && interstitial->isLoaded()) interstitial->show();
+    Engine& engine = Engine::current();
+    async = engine.loadSceneAdditive(nextScene);
+    while (!async.done()) {
+        if (loadingBar) loadingBar->setFillAmount(async.progress());
+        co_await nextFrame();
+    }
+    readTerrainData(nextScene);
+
+    // Entry points pair crosswise with the sensors; the offset keeps the vehicle on its side of
+    // the road, and flips with the traffic side.
+    struct Entry {
+        const Ref<SceneObject>* point;
+        float keepLeftOffset;
+    };
+    const Entry entries[4] = {{&Teleport2, -2}, {&Teleport1, 3}, {&Teleport4, -3}, {&Teleport3, 3}};
+    if (sensorID >= 1 && sensorID <= 4) {
+        const Entry& e = entries[sensorID - 1];
+        SceneObject* point = e.point->get();
+        if (point && player) {
+            float offset = lajurTraffic == LajurKanan ? -e.keepLeftOffset : e.keepLeftOffset;
+            Vec3 p = point->transform().position();
+            player->transform().setPositionAndRotation({p.x, p.y, p.z + offset}, point->transform().rotation());
+        }
+    }
+
+    engine.unloadScene(currentScene);
+    RequestInterstitial();  // a fresh one, whether or not the old one was shown
+
+    if (loadingBar) loadingBar->setFillAmount(0);
+    show(CanvasLoading, false);
+    startRoutine(ScreenFadeOut(0.5f));
+    GameInput::resetAmounts();
 }
 
 void GameManager::readTerrainData(const std::string& terrain) {
@@ -71,11 +113,13 @@ Routine GameManager::KeSceneAwal() {
 }
 
 void GameManager::KembaliKemenu() {
+    if (interstitial && interstitial->isLoaded()) interstitial->show();
     startRoutine(KeSceneAwal());
     Analytics::logEvent("kembali_kemenu", "menu", "auto");
 }
 
 void GameManager::TombolHome() {
+    if (interstitial && interstitial->isLoaded()) interstitial->show();
     startRoutine(KeSceneAwal());
     Analytics::logEvent("tombol_home", "home", "auto");
 }
