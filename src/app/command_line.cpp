@@ -2,15 +2,29 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <string_view>
 
 namespace lintas {
 namespace {
 
+// A number written alone, spaces around it allowed (a value quoted in a shell script keeps them).
 template <typename T>
-bool parseNumber(const std::string& text, T& out) {
+bool parseNumber(std::string_view text, T& out) {
+    std::size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
+    if (first == std::string_view::npos) return false;
+    text = text.substr(first, last - first + 1);
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
+}
+
+constexpr double kMinFrameTime = 1e-4, kMaxFrameTime = 1.0;
+
+// A value as an error message quotes it: on one line, whatever bytes it holds.
+std::string shown(const std::string& v) {
+    std::string out = "'";
+    for (char ch : v) out += static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f ? '?' : ch;
+    return out + "'";
 }
 
 }  // namespace
@@ -46,25 +60,33 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         if (a == "--headless") c.headless = true;
         else if (a == "--version") c.showVersion = true;
         else if (a == "--help" || a == "-h") c.showHelp = true;
-        else if (a == "--data-dir") { if (!value(c.dataDir)) return r; }
+        else if (a == "--data-dir") {
+            if (!value(c.dataDir)) return r;
+            if (c.dataDir.empty()) { r.error = "--data-dir needs a folder, not an empty name"; return r; }
+        }
         else if (a == "--scene") { if (!value(c.scene)) return r; }
-        else if (a == "--script") { if (!value(c.script)) return r; }
+        else if (a == "--script") {
+            if (!value(c.script)) return r;
+            if (c.script.empty()) { r.error = "--script needs a file, not an empty name"; return r; }
+        }
         else if (a == "--frames") {
             if (!value(v)) return r;
             long n = 0;
-            if (!parseNumber(v, n) || n < 0) { r.error = "--frames needs a whole number of frames, not '" + v + "'"; return r; }
+            if (!parseNumber(v, n) || n < 0) { r.error = "--frames needs a whole number of frames, not " + shown(v); return r; }
             c.frames = n;
         } else if (a == "--seed") {
             if (!value(v)) return r;
-            if (!parseNumber(v, c.seed)) { r.error = "--seed needs a whole number from 0 to 4294967295, not '" + v + "'"; return r; }
+            if (!parseNumber(v, c.seed)) { r.error = "--seed needs a whole number from 0 to 4294967295, not " + shown(v); return r; }
         } else if (a == "--dt") {
             if (!value(v)) return r;
-            char* end = nullptr;
-            double dt = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !(dt > 0.0) || dt > 1.0) { r.error = "--dt needs seconds above 0 and at most 1, not '" + v + "'"; return r; }
+            double dt = 0;
+            if (!parseNumber(v, dt) || !(dt >= kMinFrameTime && dt <= kMaxFrameTime)) {
+                r.error = "--dt needs seconds from 0.0001 to 1, not " + shown(v);
+                return r;
+            }
             c.frameTime = dt;
         } else {
-            r.error = "unknown option '" + a + "'";
+            r.error = "unknown option " + shown(a);
             return r;
         }
         if (c.scene.empty()) { r.error = "--scene needs a scene name"; return r; }

@@ -24,7 +24,7 @@ struct CommandLine {
 
 struct ParseResult {
     CommandLine line;
-    std::string error;  // non-empty: what was wrong, for the user
+    std::string error;  // non-empty: what was wrong, one line for the user
 };
 
 ParseResult parseCommandLine(const std::vector<std::string>& args);

@@ -24,7 +24,7 @@ constexpr const char* kLogFile = "lintas.log";
 int runGame(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     ParseResult parsed = parseCommandLine(args);
     if (!parsed.error.empty()) {
-        err << "lintas: " << parsed.error << "\n" << usage();
+        err << "lintas: " << parsed.error << "; see lintas --help\n";
         return 2;
     }
     const CommandLine& line = parsed.line;
@@ -35,6 +35,16 @@ int runGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (line.showVersion) {
         out << Application::productName << ' ' << LINTAS_VERSION << '\n';
         return 0;
+    }
+
+    // A script that cannot run is known before anything starts.
+    std::string script;
+    if (!line.script.empty()) {
+        std::string error;
+        if (!readScriptFile(line.script, script, error)) {
+            err << "lintas: " << error << '\n';
+            return 2;
+        }
     }
 
     std::string dataDir = resolveDataDir(line);
@@ -90,7 +100,7 @@ int runGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         } else if (!line.script.empty()) {
             runFrame();  // its started hooks run
             ScriptConsole console(engine, runFrame, out);
-            status = console.runFile(line.script) ? 0 : 1;
+            status = console.runText(script, line.script) ? 0 : 1;
         } else if (line.frames) {
             while (framesRun < *line.frames && !engine.quitRequested()) runFrame();
         } else {
