@@ -123,6 +123,19 @@ bool UiSystem::isPointerOverControl(int id) const {
     return it != pointers_.end() && raycast(it->second.position) != nullptr;
 }
 
+bool UiSystem::isPressed(const SceneObject& o) const {
+    for (const auto& [id, p] : pointers_)
+        if (p.down && p.pressed.get() == &o) return true;
+    return false;
+}
+
+SceneObject* UiSystem::hoveredControl() const {
+    auto it = pointers_.find(kMouse);
+    if (it == pointers_.end()) return nullptr;
+    Graphic* hit = raycast(it->second.position);
+    return hit ? handlerFrom(&hit->object(), false) : nullptr;
+}
+
 Graphic* UiSystem::raycast(Vec2 point) const {
     std::vector<Graphic*> targets;
     for (Canvas* c : canvases()) {

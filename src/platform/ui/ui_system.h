@@ -37,6 +37,8 @@ public:
     bool isPointerOverControl(int pointerId = kMouse) const;
     Graphic* raycast(Vec2 screenPoint) const;              // the top raycast target there, or nullptr
     float dragThreshold = 10;                              // pixels a press moves before it drags
+    bool isPressed(const SceneObject& o) const;            // a pointer went down on it and is still down
+    SceneObject* hoveredControl() const;                   // the object the mouse would press now, or nullptr
 
     // --- Canvases ---
     std::vector<Canvas*> canvases() const;                 // enabled root canvases, top first
