@@ -151,6 +151,23 @@ TEST_F(PointerTest, ThePointerIsOverAControlForTheMouseAndEachTouchThatIsOnOne) 
     EXPECT_FALSE(ui().isPointerOverControl(1));
 }
 
+TEST_F(PointerTest, AFadeLayerTakesTapsUntilItHasFadedOut) {
+    SceneObject* fade = box("Screen fade", {0, 0}, {1000, 500});
+    auto* black = fade->getComponent<Image>();
+    for (auto [alpha, covered] : {std::pair{1.0f, true}, {0.01f, true}, {0.0f, false}, {-0.004f, false}}) {
+        SCOPED_TRACE(alpha);
+        black->color = {0, 0, 0, alpha};
+        wheel->heard.clear();
+        gesture({{200, 200}});
+        EXPECT_EQ(wheel->heard.empty(), covered);
+        EXPECT_EQ(ui().raycast({200, 200}) == black, covered);
+    }
+    // An opacity group's controls stay where they are when it fades out.
+    black->color = {0, 0, 0, 1};
+    fade->addComponent<CanvasGroup>()->setAlpha(0);
+    EXPECT_EQ(ui().raycast({200, 200}), black);
+}
+
 TEST_F(PointerTest, TheTopTargetTakesThePressByCanvasOrderAndThenHierarchyOrder) {
     SceneObject* cover = box("Cover", {150, 150}, {100, 100});  // later sibling: drawn over the wheel
     auto* coverTrigger = cover->addComponent<EventTrigger>();

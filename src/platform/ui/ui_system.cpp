@@ -40,7 +40,7 @@ void collectTargets(SceneObject& o, bool blocked, std::vector<Graphic*>& out) {
     }
     if (!blocked)
         for (Graphic* g : o.getComponents<Graphic>())
-            if (g->enabled() && g->raycastTarget && g->rectTransform()) out.push_back(g);
+            if (g->enabled() && g->raycastTarget && g->color.a > 0 && g->rectTransform()) out.push_back(g);
     for (const auto& child : o.children()) collectTargets(*child, blocked, out);
 }
 

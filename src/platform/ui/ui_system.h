@@ -9,8 +9,10 @@
 //   up    → pointerUp; a click when released over the object it went down on; endDrag if dragging
 //
 // Raycast targets are enabled graphics with raycastTarget, on active objects below an enabled
-// canvas, not under an opacity group that stops raycasts; the top one is that of the canvas with
-// the highest sortingOrder, and within a canvas the one drawn last (later in the hierarchy).
+// canvas, not under an opacity group that stops raycasts, whose own colour is not fully
+// transparent (a faded-out fade layer lets touches through; a faded opacity group does not); the
+// top one is that of the canvas with the highest sortingOrder, and within a canvas the one drawn
+// last (later in the hierarchy).
 
 #include <map>
 #include <vector>
