@@ -2,6 +2,9 @@
 // queue over frames, one-way roads by traffic side, and the route line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "menu/stored_keys.h"
 #include "navigation/graphway.h"
 #include "navigation/graphway_gps.h"
@@ -111,6 +114,39 @@ TEST_F(GraphwayTest, OneWayRoadsTurnRoundForKeepRightTraffic) {
         engine->destroy(owner);
         frames(1);
     }
+}
+
+// The same from a scene file, with the controller before the road and after it: a one-way road
+// placed first still sees the keep-right controller from its created hook.
+TEST(GraphwayScene, OneWayRoadsTurnRoundWhereverTheControllerIsInTheFile) {
+    namespace fs = std::filesystem;
+    Store::instance().openInMemory();
+    fs::path root = fs::temp_directory_path() / ("lintas-graphway-" + std::to_string(::getpid()));
+    fs::create_directories(root / "scenes");
+    EngineConfig config;
+    config.contentRoots = {root.string()};
+    Engine engine(config);
+    const std::string controller =
+        R"({"name": "GameManager", "tag": "GameController", "components": [{"type": "GameManager", "lajurTraffic": 1}]})";
+    const std::string graph = R"({"name": "Graph", "components": [{"type": "Graphway"}], "children": [
+        {"name": "Nodes", "children": [
+            {"name": "Node 1", "components": [{"type": "GraphwayNode", "nodeID": 1}]},
+            {"name": "Node 2", "transform": {"position": [0, 0, 10]}, "components": [{"type": "GraphwayNode", "nodeID": 2}]}]},
+        {"name": "Connections", "children": [
+            {"name": "Link", "components": [{"type": "GraphwayConnection", "nodeIDA": 1, "nodeIDB": 2, "connectionType": 1}]}]}]})";
+    for (bool controllerFirst : {true, false}) {
+        SCOPED_TRACE(controllerFirst ? "controller first" : "controller last");
+        std::string objects = controllerFirst ? controller + ", " + graph : graph + ", " + controller;
+        std::ofstream(root / "scenes" / "Roads.json") << R"({"format": 1, "scene": "Roads", "objects": [)" + objects + "]}";
+        engine.loadScene("Roads");
+        engine.frame(1.0 / 60);
+        engine.frame(1.0 / 60);
+        ASSERT_TRUE(Graphway::instance);
+        const RoadGraph& g = Graphway::instance->graph();
+        EXPECT_EQ(g.findConnection(1, 2), nullptr);
+        EXPECT_NE(g.findConnection(2, 1), nullptr);
+    }
+    fs::remove_all(root);
 }
 
 TEST_F(GraphwayTest, SameNearestNodeGivesTwoWaypoints) {

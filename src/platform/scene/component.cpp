@@ -29,8 +29,8 @@ void Component::setEnabled(bool enabled) {
     enabled_ = enabled;
     if (!object_ || !object_->activeInHierarchy() || !Engine::exists()) return;
     Engine& e = Engine::current();
-    if (enabled) e.componentBecameLive(*this);
-    else e.componentStoppedBeingLive(*this);
+    if (enabled) e.switchOn(*this);
+    else e.switchOff(*this);
 }
 
 RoutineHandle Component::startRoutine(Routine routine) {

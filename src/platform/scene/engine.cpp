@@ -45,6 +45,7 @@ bool Engine::exists() { return currentEngine != nullptr; }
 
 void Engine::frame(double dt) {
     // 1. Input, then started hooks.
+    inFrame_ = true;
     ++frameCount_;
     unscaledDelta_ = static_cast<float>(dt);
     unscaledTime_ += dt;
@@ -90,6 +91,7 @@ void Engine::frame(double dt) {
     // 7. Draw.
     if (!config_.headless)
         for (auto& [type, s] : systems_) s->draw();
+    inFrame_ = false;
 }
 
 void Engine::runStartQueue() {
@@ -105,16 +107,7 @@ void Engine::runStartQueue() {
             c->started_ = true;
             c->quiet_ = c->type().hooks == 0 && !c->ranRoutines_;
             c->onStarted();
-            if (!c->live_) continue;
-            std::uint32_t hooks = c->type().hooks;
-            auto add = [&](std::vector<Component*>& list, int slot) {
-                if (c->hookSlot_[slot] >= 0) return;
-                c->hookSlot_[slot] = static_cast<int>(list.size());
-                list.push_back(c);
-            };
-            if (hooks & kHookFrame) add(frameList_, 0);
-            if (hooks & kHookLate) add(lateList_, 1);
-            if (hooks & kHookPhysics) add(physicsList_, 2);
+            if (c->live_) joinHookLists(*c);
         }
     }
 }
@@ -136,43 +129,120 @@ void Engine::compactHookList(std::vector<Component*>& list, int slot) {
 
 // ---------------------------------------------------------------- lifecycle
 
-void Engine::componentBecameLive(Component& c) {
+void Engine::switchOn(Component& c) {
     if (c.removePending_ || !c.object_->activeInHierarchy_) return;
+    if (c.quiet_) {  // started, with nothing to run or join: only its mark changes
+        if (c.enabled_ && !c.live_) {
+            c.live_ = true;
+            c.liveSince_ = ++switchOns_;
+        }
+        return;
+    }
+    beginTreeWalk();
     if (!c.created_) {
         c.created_ = true;
         c.onCreated();
-        if (c.removePending_ || !c.object_->activeInHierarchy_) return;
     }
-    if (!c.enabled_ || c.live_) return;
-    c.live_ = true;
-    c.liveSince_ = ++switchOns_;
-    if (!c.started_) {
-        if (!c.queuedToStart_) {
+    if (c.enabled_ && !c.live_ && !c.removePending_ && c.object_->activeInHierarchy_) {
+        c.live_ = true;
+        c.liveSince_ = ++switchOns_;
+        if (c.started_) {
+            joinHookLists(c);
+        } else if (!c.queuedToStart_) {
             c.queuedToStart_ = true;
             startQueue_.push_back(c.handle());
         }
-    } else {
-        std::uint32_t hooks = c.type().hooks;
-        auto add = [&](std::vector<Component*>& list, int slot) {
-            if (c.hookSlot_[slot] >= 0) return;
-            c.hookSlot_[slot] = static_cast<int>(list.size());
-            list.push_back(&c);
-        };
-        if (hooks & kHookFrame) add(frameList_, 0);
-        if (hooks & kHookLate) add(lateList_, 1);
-        if (hooks & kHookPhysics) add(physicsList_, 2);
+        c.onEnabled();
     }
-    c.onEnabled();
+    endTreeWalk();
 }
 
-void Engine::componentStoppedBeingLive(Component& c) {
+void Engine::switchOff(Component& c) {
     bool objectGone = !c.object_->activeInHierarchy_ || c.removePending_;
+    if (c.quiet_) {
+        c.live_ = false;
+        return;
+    }
+    beginTreeWalk();
     if (c.live_) {
         c.live_ = false;
         removeFromHookLists(c);
         c.onDisabled();
     }
     if (objectGone && c.ranRoutines_) scheduler_.stopOwnedBy(c.handle());
+    endTreeWalk();
+}
+
+void Engine::joinHookLists(Component& c) {
+    std::uint32_t hooks = c.type().hooks;
+    auto join = [&](std::vector<Component*>& list, int slot) {
+        if (c.hookSlot_[slot] >= 0) return;
+        c.hookSlot_[slot] = static_cast<int>(list.size());
+        list.push_back(&c);
+    };
+    if (hooks & kHookFrame) join(frameList_, 0);
+    if (hooks & kHookLate) join(lateList_, 1);
+    if (hooks & kHookPhysics) join(physicsList_, 2);
+}
+
+void Engine::applyActivation(SceneObject* const* tops, std::size_t count) {
+    if (static_cast<std::size_t>(activationDepth_) == changedScratch_.size()) changedScratch_.emplace_back();
+    std::vector<SceneObject*>& changed = changedScratch_[static_cast<std::size_t>(activationDepth_)];
+    changed.clear();
+    for (std::size_t i = 0; i < count; ++i) tops[i]->markActivation(changed, markStack_, switchOns_);
+    if (changed.empty()) return;
+    // Hooks below may activate other objects: a deeper walk takes the next scratch list.
+    ++activationDepth_;
+    beginTreeWalk();
+    if (changed.front()->activeInHierarchy_) {
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            SceneObject& o = *changed[i];
+            for (std::size_t k = 0; k < o.components_.size() && o.activeInHierarchy_; ++k)
+                if (!o.components_[k]->removePending_) switchOn(*o.components_[k]);
+        }
+    } else {
+        for (std::size_t i = changed.size(); i-- > 0;) {
+            SceneObject& o = *changed[i];
+            for (std::size_t k = o.components_.size(); k-- > 0 && !o.activeInHierarchy_;)
+                if (!o.components_[k]->removePending_) switchOff(*o.components_[k]);
+        }
+    }
+    changed.clear();
+    endTreeWalk();
+    --activationDepth_;
+}
+
+void Engine::activateScene(Scene& scene) {
+    std::vector<SceneObject*> roots;
+    roots.reserve(scene.roots_.size());
+    for (const auto& r : scene.roots_) roots.push_back(r.get());
+    applyActivation(roots.data(), roots.size());
+}
+
+void Engine::endTreeWalk() {
+    if (--treeWalks_ > 0 || applyingTreeChanges_) return;
+    applyingTreeChanges_ = true;
+    while (!treeChanges_.empty()) {
+        std::vector<TreeChange> changes;
+        changes.swap(treeChanges_);
+        for (const TreeChange& t : changes) {
+            auto* o = static_cast<SceneObject*>(HandleTable::get(t.object));
+            if (!o || o->destroyPending_) continue;
+            if (t.scene) {
+                bool loaded = std::any_of(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == t.scene; });
+                if (loaded) moveToScene(o, *t.scene);
+                continue;
+            }
+            auto* parent = static_cast<SceneObject*>(HandleTable::get(t.parent));
+            if (t.parent && (!parent || parent->destroyPending_)) continue;  // its new parent went first
+            o->setParent(parent, t.keepWorldPose);
+        }
+    }
+    applyingTreeChanges_ = false;
+}
+
+void Engine::queueTreeChange(SceneObject& object, SceneObject* parent, Scene* scene, bool keepWorldPose) {
+    treeChanges_.push_back({object.handle(), parent ? parent->handle() : Handle{}, scene, keepWorldPose});
 }
 
 void Engine::removeFromHookLists(Component& c) {
@@ -274,11 +344,18 @@ void Engine::destroy(Component* component) {
     if (!component || component->removePending_) return;
     removeQueue_.push_back(component->handle());
     component->removePending_ = true;
-    componentStoppedBeingLive(*component);
+    switchOff(*component);
 }
 
 void Engine::destroyImmediately(SceneObject* object) {
-    if (object) destroyNow(*object);
+    if (!object) return;
+    if (walkingTree() || inFrame_) {
+        log::warning("destroyImmediately('" + object->path() +
+                     "') from a hook: it is destroyed at the end of the frame; call destroy() there instead");
+        destroy(object);
+        return;
+    }
+    destroyNow(*object);
 }
 
 void Engine::flushDestroys() {
@@ -294,20 +371,20 @@ void Engine::flushDestroys() {
 }
 
 void Engine::destroyNow(SceneObject& object) {
-    bool wasActive = object.activeInHierarchy_;
+    beginTreeWalk();
     object.destroyPending_ = true;
-    object.applyActivation(wasActive);
-    // Destroyed hooks, children before their parents.
+    object.applyActivation();
+    // Destroyed hooks in the reverse order of arriving: children before parents, last first.
     std::vector<SceneObject*> order;
     std::vector<SceneObject*> stack{&object};
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
         order.push_back(o);
-        for (auto& ch : o->children_) stack.push_back(ch.get());
+        for (std::size_t i = o->children_.size(); i-- > 0;) stack.push_back(o->children_[i].get());
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it)
-        for (std::size_t i = 0; i < (*it)->components_.size(); ++i) {
+        for (std::size_t i = (*it)->components_.size(); i-- > 0;) {
             Component& c = *(*it)->components_[i];
             removeFromHookLists(c);
             if (c.ranRoutines_) scheduler_.stopOwnedBy(c.handle());
@@ -321,17 +398,20 @@ void Engine::destroyNow(SceneObject& object) {
         if (it->get() == &object) {
             std::unique_ptr<SceneObject> doomed = std::move(*it);
             list.erase(it);
-            return;  // doomed deletes the object and its subtree here
+            break;  // doomed deletes the object and its subtree here
         }
+    endTreeWalk();
 }
 
 void Engine::destroyComponentNow(Component& c) {
+    beginTreeWalk();
     removeFromHookLists(c);
     if (c.ranRoutines_) scheduler_.stopOwnedBy(c.handle());
     if (c.created_) {
         c.created_ = false;
         c.onDestroyed();
     }
+    endTreeWalk();
     auto& list = c.object_->components_;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == &c) {
@@ -384,10 +464,13 @@ std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
 
 void Engine::moveToScene(SceneObject* object, Scene& target) {
     if (!object || object->scene_ == &target) return;
+    if (walkingTree()) {
+        queueTreeChange(*object, nullptr, &target, true);
+        return;
+    }
     if (object->parent_) object->setParent(nullptr, true);
     Scene* from = object->scene_;
     if (!from) return;
-    bool wasActive = object->activeInHierarchy_;
     for (auto it = from->roots_.begin(); it != from->roots_.end(); ++it)
         if (it->get() == object) {
             target.roots_.push_back(std::move(*it));
@@ -395,7 +478,7 @@ void Engine::moveToScene(SceneObject* object, Scene& target) {
             break;
         }
     object->placeIn(&target, nullptr);
-    object->applyActivation(wasActive);
+    object->applyActivation();
 }
 
 // ---------------------------------------------------------------- scenes
@@ -518,7 +601,7 @@ void Engine::advanceLoads() {
         scenes_.push_back(std::move(p.staged));
         s->loaded_ = true;
         if (!activeScene_) activeScene_ = s;
-        for (std::size_t i = 0; i < s->roots_.size(); ++i) s->roots_[i]->applyActivation(false);
+        activateScene(*s);
         st.progress = 1;
         st.done = true;
         log::info("Scene '" + s->name_ + "' loaded beside the others");
@@ -564,7 +647,7 @@ void Engine::replaceEverything(const std::string& sceneName, SceneLoad& load) {
     scenes_.push_back(std::move(s));
     raw->loaded_ = true;
     activeScene_ = raw;
-    for (std::size_t i = 0; i < raw->roots_.size(); ++i) raw->roots_[i]->applyActivation(false);
+    activateScene(*raw);
     log::info("Scene '" + sceneName + "' loaded");
 }
 

@@ -17,6 +17,7 @@
 //   7. Draw (window mode only).
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <random>
@@ -72,6 +73,8 @@ public:
     SceneObject* instantiate(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
     void destroy(SceneObject* object);        // at the end of the frame
     void destroy(Component* component);       // at the end of the frame
+    // Outside hooks only; from a hook (or any engine walk) it waits for the end of the frame as
+    // destroy() does, with a warning.
     void destroyImmediately(SceneObject* object);
     SceneObject* find(std::string_view name) const;           // first in any loaded scene, active or not
     SceneObject* findWithTag(std::string_view tag) const;     // first active object so tagged
@@ -149,6 +152,12 @@ private:
         float period = 0;  // 0: once
         bool cancelled = false;
     };
+    struct TreeChange {
+        Handle object;
+        Handle parent;          // empty: a root
+        Scene* scene = nullptr;  // set: a move to that scene
+        bool keepWorldPose = true;
+    };
     struct PendingLoad {
         SceneLoad load;
         bool additive = false;
@@ -157,9 +166,21 @@ private:
     };
 
     // Lifecycle, called by objects and components.
-    void componentBecameLive(Component& c);
-    void componentStoppedBeingLive(Component& c);
+    // The one way a component is switched on (created, enabled, queued to start or joining the
+    // hook lists) and off again.
+    void switchOn(Component& c);
+    void switchOff(Component& c);
+    void joinHookLists(Component& c);
     void removeFromHookLists(Component& c);
+    // Updates the marks of these subtrees first, then runs the hooks of every object whose mark
+    // changed: arriving parents before children, leaving children before parents.
+    void applyActivation(SceneObject* const* tops, std::size_t count);
+    void activateScene(Scene& scene);
+    // While a walk runs, the tree keeps its shape: reparenting and moving wait until it ends.
+    bool walkingTree() const { return treeWalks_ > 0; }
+    void beginTreeWalk() { ++treeWalks_; }
+    void endTreeWalk();
+    void queueTreeChange(SceneObject& object, SceneObject* parent, Scene* scene, bool keepWorldPose);
     void runStartQueue();
     void runHookList(std::vector<Component*>& list, void (Component::*hook)());
     void compactHookList(std::vector<Component*>& list, int slot);
@@ -186,6 +207,13 @@ private:
     std::vector<Handle> destroyQueue_;
     std::vector<Handle> removeQueue_;
     std::vector<TimedCall> timedCalls_;
+    std::vector<TreeChange> treeChanges_;
+    int treeWalks_ = 0;
+    bool applyingTreeChanges_ = false;
+    bool inFrame_ = false;
+    int activationDepth_ = 0;
+    std::deque<std::vector<SceneObject*>> changedScratch_;  // one per nested activation
+    std::vector<SceneObject*> markStack_;
     std::vector<PendingLoad> loads_;
     std::vector<std::string> unloads_;
     RoutineScheduler scheduler_;

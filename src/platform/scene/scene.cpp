@@ -29,7 +29,7 @@ void Scene::adoptRoot(std::unique_ptr<SceneObject> object) {
     SceneObject* raw = object.get();
     roots_.push_back(std::move(object));
     raw->placeIn(this, nullptr);
-    if (loaded_) raw->applyActivation(false);
+    if (loaded_) raw->applyActivation();
 }
 
 const std::string& SceneLoad::sceneName() const {

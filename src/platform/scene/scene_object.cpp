@@ -67,10 +67,13 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
         log::error("Cannot make '" + name_ + "' a child of its own descendant '" + newParent->name_ + "'");
         return;
     }
+    if (Engine::exists() && Engine::current().walkingTree()) {
+        Engine::current().queueTreeChange(*this, newParent, nullptr, keepWorldPose);
+        return;
+    }
     Vec3 worldPos = transform_.position();
     Quat worldRot = transform_.rotation();
     Vec3 worldScale = transform_.lossyScale();
-    bool wasActive = activeInHierarchy_;
 
     // Take ourselves out of where we are.
     std::vector<std::unique_ptr<SceneObject>>* from = parent_ ? &parent_->children_ : scene_ ? &scene_->roots_ : nullptr;
@@ -101,7 +104,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
     } else {
         transform_.changed();
     }
-    applyActivation(wasActive);
+    applyActivation();
 }
 
 void SceneObject::placeIn(Scene* scene, SceneObject* parent) {
@@ -117,50 +120,44 @@ void SceneObject::placeIn(Scene* scene, SceneObject* parent) {
 
 void SceneObject::adoptChild(std::unique_ptr<SceneObject> child) {
     SceneObject* raw = child.get();
-    bool wasActive = raw->activeInHierarchy_;
     children_.push_back(std::move(child));
     raw->placeIn(scene_, this);
-    raw->applyActivation(wasActive);
+    raw->applyActivation();
 }
 
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
-    bool wasActive = activeInHierarchy_;
     activeSelf_ = active;
-    applyActivation(wasActive);
+    applyActivation();
 }
 
-void SceneObject::applyActivation(bool wasActive) {
-    applyActivation(wasActive, Engine::exists() ? &Engine::current() : nullptr);
-}
-
-void SceneObject::applyActivation(bool wasActive, Engine* engine) {
-    bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->live_);
-    bool now = activeSelf_ && parentActive && !destroyPending_;
-    activeInHierarchy_ = now;
-    if (now != wasActive && engine) {
-        if (now) activeSince_ = ++engine->switchOns_;
-        // Index loops: a hook may add components or children.
-        for (std::size_t i = 0; i < components_.size(); ++i) {
-            Component& c = *components_[i];
-            if (c.removePending_) continue;
-            // Nothing to run, join or stop: only its mark changes.
-            if (c.quiet_) {
-                c.live_ = now && c.enabled_;
-                continue;
-            }
-            if (now) {
-                if (!activeInHierarchy_) break;  // a hook deactivated us
-                engine->componentBecameLive(c);
-            } else {
-                engine->componentStoppedBeingLive(c);
-            }
-        }
+void SceneObject::applyActivation() {
+    if (Engine::exists()) {
+        SceneObject* self = this;
+        Engine::current().applyActivation(&self, 1);
+        return;
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        SceneObject& ch = *children_[i];
-        bool childWas = ch.activeInHierarchy_;
-        ch.applyActivation(childWas, engine);
+    std::vector<SceneObject*> changed, stack;
+    std::uint64_t count = 0;
+    markActivation(changed, stack, count);
+}
+
+void SceneObject::markActivation(std::vector<SceneObject*>& changed, std::vector<SceneObject*>& stack,
+                                 std::uint64_t& switchOns) {
+    // Parents before children, so each reads its parent's new mark; below an object whose mark
+    // stays, nothing changes.
+    stack.clear();
+    stack.push_back(this);
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        bool parentActive = o->parent_ ? o->parent_->activeInHierarchy_ : (o->scene_ && o->scene_->live_);
+        bool now = o->activeSelf_ && parentActive && !o->destroyPending_;
+        if (now == o->activeInHierarchy_) continue;
+        o->activeInHierarchy_ = now;
+        if (now) o->activeSince_ = ++switchOns;
+        changed.push_back(o);
+        for (std::size_t i = o->children_.size(); i-- > 0;) stack.push_back(o->children_[i].get());
     }
 }
 
@@ -169,7 +166,7 @@ Component* SceneObject::attach(std::unique_ptr<Component> c, const TypeInfo& typ
     raw->object_ = this;
     raw->type_ = &type;
     components_.push_back(std::move(c));
-    if (activeInHierarchy_ && Engine::exists()) Engine::current().componentBecameLive(*raw);
+    if (activeInHierarchy_ && Engine::exists()) Engine::current().switchOn(*raw);
     return raw;
 }
 

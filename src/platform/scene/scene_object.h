@@ -89,11 +89,12 @@ private:
     explicit SceneObject(std::string name);
 
     Component* attach(std::unique_ptr<Component> c, const TypeInfo& type);
-    void applyActivation(bool wasActive);
-    void applyActivation(bool wasActive, Engine* engine);  // engine: nullptr once there is none
+    // Brings the active-in-hierarchy marks of this subtree up to date and runs the hooks of what
+    // changed (Engine::applyActivation).
+    void applyActivation();
+    // Sets the marks alone, parents first; appends each object whose mark changed.
+    void markActivation(std::vector<SceneObject*>& changed, std::vector<SceneObject*>& stack, std::uint64_t& switchOns);
     void placeIn(Scene* scene, SceneObject* parent);  // sets parent and the scene of the whole subtree
-    template <typename F>
-    void forEachInHierarchy(F&& f);
 
     std::string name_;
     std::string tag_ = "Untagged";
