@@ -21,13 +21,18 @@ bool step(double& frame, double frames, std::int64_t length, bool loop) {
     return frame >= 0 && frame < static_cast<double>(length);
 }
 
+std::uint64_t newVoiceId() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 }  // namespace
 
 void AudioSource::play() {
     clipPlaying_ = false;
     paused_ = false;
     if (!clip) return;
-    clipVoice_ = Voice{clip, pitch < 0 ? static_cast<double>(clip->frames()) - 1 : 0.0, 1.0f};
+    clipVoice_ = Voice{clip, pitch < 0 ? static_cast<double>(clip->frames()) - 1 : 0.0, 1.0f, newVoiceId()};
     clipPlaying_ = true;
     sound();
 }
@@ -46,7 +51,7 @@ void AudioSource::unPause() { paused_ = false; }
 void AudioSource::playOneShot(const AudioClip* oneShot, float volumeScale) {
     if (!oneShot || oneShot->frames() == 0) return;
     double start = pitch < 0 ? static_cast<double>(oneShot->frames()) - 1 : 0.0;
-    oneShots_.push_back(Voice{oneShot->shared_from_this(), start, std::max(volumeScale, 0.0f)});
+    oneShots_.push_back(Voice{oneShot->shared_from_this(), start, std::max(volumeScale, 0.0f), newVoiceId()});
     sound();
 }
 
@@ -61,6 +66,7 @@ void AudioSource::setTime(float seconds) {
     if (!clipVoiceValid()) return;
     double frames = static_cast<double>(clipVoice_.clip->frames());
     clipVoice_.frame = std::clamp(static_cast<double>(seconds) * clipVoice_.clip->rate(), 0.0, std::max(frames - 1, 0.0));
+    clipVoice_.id = newVoiceId();
 }
 
 const AudioSource::Voice* AudioSource::clipVoice() const { return clipVoiceValid() ? &clipVoice_ : nullptr; }

@@ -1,11 +1,12 @@
 #pragma once
 // A sound player on a scene object: one clip that plays, loops, pauses and stops, and any number of
 // one-shots over it, each playing its clip once at a volume scale. What it plays is advanced by the
-// audio system each frame (audio_system.h), which also mixes every source into what a player hears.
+// audio system each frame (audio_system.h), and the sound device follows it.
 //
 // Changing `clip` ends the clip that plays; play() starts the new one. Disabling the component or
 // deactivating its object stops everything; enabling it again plays the clip when playOnAwake.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,7 @@ public:
         std::shared_ptr<const AudioClip> clip;
         double frame = 0;        // position in the clip, in frames
         float volumeScale = 1;
+        std::uint64_t id = 0;    // new with each start and each seek, so the device knows to place it
     };
     const Voice* clipVoice() const;                        // the clip that plays, or nullptr
     const std::vector<Voice>& oneShots() const { return oneShots_; }

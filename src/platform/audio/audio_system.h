@@ -1,8 +1,9 @@
 #pragma once
-// Sound without a device: the audio system keeps every source that sounds, advances what each plays
-// by the frame's real time at the end of the frame, and mixes them into a buffer on request, so a
-// test (or the device that later plays it) can know what a player would hear. Sound runs on real
-// time: a time scale of 0 does not stop it.
+// The audio system keeps every source that sounds and advances what each plays by the frame's real
+// time at the end of the frame; OpenAL Soft (openal_output.h) turns that into sound. In the window
+// it plays on the default device (a machine without one runs silent, saying so once); headless
+// nothing plays, and mix() renders what a player would hear through a loopback device. Sound runs
+// on real time: a time scale of 0 does not stop it.
 
 #include <memory>
 #include <string>
@@ -16,12 +17,14 @@ namespace lintas {
 
 class AudioListener;
 class AudioSource;
+class OpenAlOutput;
 
 class AudioSystem : public EngineSystem {
 public:
-    // Renders the next `frames` frames of every sounding source at `rate` into out, as interleaved
-    // stereo (2 × frames values), from where each one is now; nothing is advanced.
-    void mix(float* out, int frames, int rate) const;
+    static constexpr int kMixRate = 44100;             // frames per second of what mix() renders
+    // Renders the next `frames` frames of every sounding source into out, as interleaved stereo
+    // (2 × frames values) at kMixRate, from where each one is now; nothing is advanced.
+    void mix(float* out, int frames);
     // The sources that sound now (playing, not paused), in the order they started.
     std::vector<AudioSource*> soundingSources() const;
     // The sound resource "NAME" (sounds/NAME.wav, .ogg, .flac or .mp3), loaded once; nullptr when none.
@@ -33,12 +36,18 @@ public:
     void addListener(AudioListener& listener);
     void removeListener(AudioListener& listener);
 
-    void endFrame() override;                          // advances every source by the frame's real time
+    AudioSystem();
+    ~AudioSystem() override;
+    // Advances every source by the frame's real time; in the window the device then follows.
+    void endFrame() override;
 
 private:
     std::vector<Ref<AudioSource>> sounding_;
     std::vector<Ref<AudioListener>> listeners_;
     std::unordered_map<std::string, AudioClipPtr> resources_;
+    std::unique_ptr<OpenAlOutput> device_;    // the window's speakers
+    std::unique_ptr<OpenAlOutput> loopback_;  // what mix() listens through, made when first asked
+    bool deviceTried_ = false, loopbackTried_ = false;
 };
 
 // Where the player's ears are: positional sources fade with their distance from it.
