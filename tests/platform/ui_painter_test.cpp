@@ -33,8 +33,13 @@ class PainterTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        ImGui::CreateContext();
+        context();
         painter.addFonts(*ImGui::GetIO().Fonts);
+    }
+    // Tests run side by side: none reads or writes ImGui's settings file.
+    static void context() {
+        ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;
     }
     void TearDown() override {
         if (inFrame) ImGui::EndFrame();
@@ -347,6 +352,28 @@ TEST_F(PainterTest, PicturesComeFromTheWindowAndOnlyTheColourShowsWithoutIt) {
     expectBox(boxOf(paint(), rgba(255, 255, 255)), {100, 325}, {200, 375});
 }
 
+TEST_F(PainterTest, ASlicedPictureKeepsItsCornersAtTheirSize) {
+    SceneObject* o = box("Button", {100, 100}, {200, 100});  // on the list: x 100..300, y 300..400
+    auto* image = o->getComponent<Image>();
+    image->sprite = Texture::create(64, 64, {1, 1, 1, 1});
+    image->type = ImageType::Sliced;
+    image->sliceBorder = {16, 16, 16, 16};
+    painter.textureId = [](const Texture*) { return reinterpret_cast<ImTextureID>(std::uintptr_t{0x51}); };
+    auto uvAt = [&](const ImDrawList& list, ImVec2 p) {
+        for (const ImDrawVert& v : list.VtxBuffer)
+            if (std::abs(v.pos.x - p.x) < 1e-3f && std::abs(v.pos.y - p.y) < 1e-3f) return Vec2(v.uv.x, v.uv.y);
+        return Vec2(-1);
+    };
+    const ImDrawList& list = paint();
+    EXPECT_EQ(list.VtxBuffer.Size, 9 * 4);
+    EXPECT_EQ(uvAt(list, {116, 316}), Vec2(0.25f, 0.25f));  // inner corner of the top left piece
+    EXPECT_EQ(uvAt(list, {284, 384}), Vec2(0.75f, 0.75f));
+    expectBox(boxOf(list, rgba(255, 255, 255)), {100, 300}, {300, 400});
+
+    o->getComponent<RectTransform>()->sizeDelta = {20, 20};  // smaller than two borders: halved
+    EXPECT_EQ(uvAt(paint(), {110, 390}).x, 0.25f);  // all four inner corners meet in the middle
+}
+
 TEST_F(PainterTest, ASliderShowsItsValueAndAColourPickerItsSquare) {
     SceneObject* o = object("Volume", canvas);
     auto* r = o->addComponent<RectTransform>();
@@ -404,7 +431,7 @@ TEST_F(PainterTest, AMissingOrDamagedFontIsSaidOnceAndTheBuiltInFontDrawsTheText
         if (inFrame) ImGui::EndFrame();
         inFrame = false;
         ImGui::DestroyContext();
-        ImGui::CreateContext();
+        context();
         painter = UiPainter{};
         painter.fontFolder = c.folder;
         painter.addFonts(*ImGui::GetIO().Fonts);

@@ -36,7 +36,8 @@ void Image::describe(Describe<Image>& d) {
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillClockwise", &Image::fillClockwise)
         .field("fillAmount", &Image::fillAmount_)
-        .field("preserveAspect", &Image::preserveAspect);
+        .field("preserveAspect", &Image::preserveAspect)
+        .field("sliceBorder", &Image::sliceBorder);
     d.op("SetFillAmount", &Image::setFillAmount);
 }
 

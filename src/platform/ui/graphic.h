@@ -49,6 +49,7 @@ public:
     int fillOrigin = 0;                      // the side or corner filling starts from
     bool fillClockwise = true;
     bool preserveAspect = false;
+    Vec4 sliceBorder{0, 0, 0, 0};            // Sliced: the sprite's edges in its pixels (left, bottom, right, top), kept at that size in canvas units
 
     float fillAmount() const { return fillAmount_; }  // 0..1 of the picture shown when Filled
     void setFillAmount(float amount);                 // clamped to 0..1

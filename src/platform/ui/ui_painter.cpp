@@ -271,7 +271,8 @@ struct Walk {
         if (const auto* image = dynamic_cast<const Image*>(&g)) {
             fill.texture = textureOf(image->sprite);
             if (image->sprite && image->preserveAspect) fit(fill, f, *image->sprite);
-            polygon(list, f, shownPart(*image), fill);
+            if (image->sprite && image->type == ImageType::Sliced) sliced(f, fill, *image);
+            else polygon(list, f, shownPart(*image), fill);
         } else if (const auto* raw = dynamic_cast<const RawImage*>(&g)) {
             fill.texture = textureOf(raw->texture);
             fill.uvRect = raw->uvRect;
@@ -286,6 +287,30 @@ struct Walk {
         Vec2 span = picture > rect ? Vec2(1, rect / picture) : Vec2(picture / rect, 1);
         fill.lo = (Vec2(1) - span) * 0.5f;
         fill.hi = fill.lo + span;
+    }
+
+    // Nine pieces: the corners keep their size, the edges stretch along, the middle both ways. A
+    // rectangle smaller than two borders shrinks them alike.
+    void sliced(const Frame& f, const Fill& fill, const Image& image) const {
+        const Texture& t = *image.sprite;
+        float w = f.width(), h = f.height();
+        if (w <= 0 || h <= 0 || t.width() <= 0 || t.height() <= 0) return;
+        Vec4 b = glm::clamp(image.sliceBorder, Vec4(0), Vec4(t.width(), t.height(), t.width(), t.height()));
+        float across = std::min(1.0f, w / std::max((b.x + b.z) * scale, 1e-6f));
+        float up = std::min(1.0f, h / std::max((b.y + b.w) * scale, 1e-6f));
+        float x[4] = {0, b.x * scale * across / w, 1 - b.z * scale * across / w, 1};
+        float y[4] = {0, b.y * scale * up / h, 1 - b.w * scale * up / h, 1};
+        float u[4] = {0, b.x / t.width(), 1 - b.z / t.width(), 1};
+        float v[4] = {0, b.y / t.height(), 1 - b.w / t.height(), 1};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                if (x[i + 1] <= x[i] || y[j + 1] <= y[j]) continue;
+                Fill piece = fill;
+                piece.lo = {x[i], y[j]};
+                piece.hi = {x[i + 1], y[j + 1]};
+                piece.uvRect = {u[i], v[j], u[i + 1] - u[i], v[j + 1] - v[j]};
+                polygon(list, f, box({0, 0}, {1, 1}), piece);
+            }
     }
 
     void drawText(const Text& t, const RectTransform& r, ImU32 color) {

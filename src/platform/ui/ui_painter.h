@@ -5,8 +5,9 @@
 // RectTransform's corners, so turned pictures (the steering wheel) turn with their object.
 //
 //   Image      its colour times the opacity groups above it; its sprite when the window gives one
-//              (Simple; Sliced and Tiled are drawn like Simple); preserveAspect fits the sprite;
-//              Filled shows fillAmount of it, horizontally, vertically or radially from fillOrigin
+//              (Tiled is drawn like Simple); preserveAspect fits the sprite; Sliced keeps the
+//              sprite's sliceBorder unstretched; Filled shows fillAmount of it, horizontally,
+//              vertically or radially from fillOrigin
 //   RawImage   its texture's uvRect (0,0 the bottom left of the texture)
 //   Text       its plain text in the DejaVu fonts, wrapped to its rectangle, placed by alignment
 //   Button, Slider, ColorPicker, EventTrigger
