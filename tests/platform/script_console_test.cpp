@@ -7,11 +7,13 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/reflect/describe.h"
 #include "platform/scene/engine.h"
 #include "platform/script/script_console.h"
 #include "platform/script/script_words.h"
+#include "platform/ui/rect_transform.h"
 #include "support/engine_fixture.h"
 
 namespace lintas {
@@ -23,6 +25,8 @@ public:
     std::string label;
     bool lamp = false;
     Ref<SceneObject> Tanda;
+    double pressedAt = -1;
+    float heldFor = 0;
     static int total;
 
     void Bump() { ++count; }
@@ -33,6 +37,13 @@ public:
         if (SceneObject* l = findObject("Lamp")) l->setActive(on);
     }
     void Spoil() { speed = std::numeric_limits<float>::quiet_NaN(); }
+    void Press() { pressedAt = Time::time(); }
+    void Release() { heldFor = static_cast<float>(Time::time() - pressedAt); }
+    void SpawnLater() { invoke("Spawn", 0.5f); }
+    void Spawn() {
+        Engine::current().createObject("Spawned");
+        log::info("probe spawned one");
+    }
     void onFrame() override { speed += 1.0f; }
     static void AddTotal(int n) { total += n; }
 
@@ -46,7 +57,12 @@ public:
             .op("Add", &ScriptProbe::Add)
             .op("Say", &ScriptProbe::Say)
             .op("Toggle", &ScriptProbe::Toggle)
+            .field("heldFor", &ScriptProbe::heldFor)
             .op("Spoil", &ScriptProbe::Spoil)
+            .op("Press", &ScriptProbe::Press)
+            .op("Release", &ScriptProbe::Release)
+            .op("SpawnLater", &ScriptProbe::SpawnLater)
+            .op("Spawn", &ScriptProbe::Spawn)
             .staticField("total", &ScriptProbe::total)
             .staticOp("AddTotal", &ScriptProbe::AddTotal);
     }
@@ -188,12 +204,13 @@ TEST_F(ScriptConsoleTest, FailuresNameTheLineAndWhatWasWrong) {
         {"frames 1\nexpect name:Probe ScriptProbe count == 3\n", "test:2: expect name:Probe ScriptProbe count == 3\n  found 0"},
         {"call name:Nobody ScriptProbe Bump\n", "no object name:Nobody"},
         {"call Elsewhere:/Probe ScriptProbe Bump\n", "no loaded scene 'Elsewhere'"},
-        {"call Probe ScriptProbe Bump\n", "OBJECT must be tag:TAG, name:NAME, SCENE:/path or static"},
+        {"call Probe ScriptProbe Bump\n", "OBJECT must be tag:TAG, name:NAME, SCENE:/path, type:TYPE[#N] or static"},
         {"call name:Probe ScriptProbe Fly\n", "ScriptProbe has no operation 'Fly'"},
         {"call static ScriptProbe Bump\n", "ScriptProbe has no class-wide operation 'Bump'"},
         {"call static Nothing Bump\n", "no type 'Nothing'"},
         {"expect name:Probe ScriptProbe wings == 2\n", "ScriptProbe has no field 'wings'"},
-        {"call name:Probe GameManager TombolHome\n", "has no component GameManager"},
+        {"call name:Probe Image Bump\n", "object 'Probe' has no component Image"},
+        {"call name:Probe GameManagr TombolHome\n", "no type 'GameManagr'"},
         {"call name:Probe ScriptProbe Add\n", "Add needs an argument: int"},
         {"call name:Probe ScriptProbe Bump 3\n", "Bump takes no argument"},
         {"call name:Probe ScriptProbe Toggle 1\n", "'1' is not true or false"},
@@ -290,6 +307,186 @@ TEST(ScriptFile, MissingFoldersAndBinaryFilesAreRefusedWithTheReason) {
     fs::remove_all(dir);
 }
 
+TEST_F(ScriptConsoleTest, TypeNamesObjectsInLoadOrderAndCountSkipsInactiveAndSwitchedOff) {
+    Scene& extra = engine->createScene("Extra");
+    engine->moveToScene(engine->createObject("Later scene"), extra);
+    engine->find("Later scene")->addComponent<ScriptProbe>()->label = "extra";
+    EXPECT_TRUE(run(R"(
+expect type:ScriptProbe ScriptProbe label == ready
+expect type:ScriptProbe#0 ScriptProbe label == ready
+expect type:ScriptProbe#1 ScriptProbe label == second
+expect type:ScriptProbe#2 ScriptProbe label == third
+expect type:ScriptProbe#3 ScriptProbe label == extra
+count ScriptProbe == 4
+expect type:Button Button interactable == true
+call name:Probe ScriptProbe Toggle true
+expect type:ScriptProbe#1 ScriptProbe label == inactive
+count ScriptProbe == 5
+print count ScriptProbe
+print count Canvas
+)")) << failure;
+    EXPECT_EQ(out.str(), "count ScriptProbe = 5\ncount Canvas = 1\n");
+
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"expect type:Nothing ScriptProbe label == ready\n", "no type 'Nothing'"},
+        {"expect type:ScriptProbe#9 ScriptProbe label == ready\n",
+         "only 5 active objects carry an enabled ScriptProbe, so there is no #9"},
+        {"expect type:EventTrigger#1 EventTrigger pointerDown == 1\n", "only 1 active objects carry an enabled EventTrigger"},
+        {"expect type:Slider Slider value == 0\n", "no active object carries an enabled Slider"},
+        {"expect type:ScriptProbe#x ScriptProbe label == ready\n", "'x' is not a whole number"},
+        {"expect type:ScriptProbe#1e30 ScriptProbe label == ready\n", "'1e30' is out of range"},
+        {"count ScriptProbe >= 6\n", "found 5"},
+        {"count ScriptProbe == 2.5\n", "'2.5' is not a whole number"},
+        {"count Nothing > 1\n", "no type 'Nothing'"},
+        {"count ScriptProbe\n", "expected: count TYPE CMP N"},
+        {"print count Nothing\n", "no type 'Nothing'"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(run(c.script)) << c.script;
+        EXPECT_NE(failure.find(c.message), std::string::npos) << c.script << "\nfailed with: " << failure;
+    }
+}
+
+TEST_F(ScriptConsoleTest, ATapIsATouchThatTheTopmostControlUnderItTakes) {
+    std::uint64_t before = engine->frameCount();
+    EXPECT_TRUE(run("tap name:Lampu\nexpect name:Probe ScriptProbe count == 1\n")) << failure;
+    EXPECT_EQ(engine->frameCount() - before, 2u);  // down for one frame, up in the next
+    EXPECT_TRUE(run("tap type:Button\n")) << failure;
+    EXPECT_EQ(probe->count, 2);
+
+    // A button with a picture over it: the picture gets the finger, and the line says so.
+    EXPECT_FALSE(run("tap name:Covered\n"));
+    EXPECT_NE(failure.find("the finger at (640, 560) lands on Canvas/Cover, which is over name:Covered"), std::string::npos)
+        << failure;
+    frames(3);
+    EXPECT_EQ(probe->count, 2);
+}
+
+TEST_F(ScriptConsoleTest, AHoldKeepsTheFingerDownForItsGameTime) {
+    EXPECT_TRUE(run("hold name:Pedal 0.5\n")) << failure;
+    EXPECT_NEAR(probe->heldFor, 0.5, dt + 1e-6);
+    EXPECT_TRUE(run("tap name:Pedal\n")) << failure;
+    EXPECT_NEAR(probe->heldFor, dt, 1e-6);
+    frames(1);  // the lifted finger is seen for one frame, then gone
+    EXPECT_TRUE(engine->system<InputSystem>().touches().empty());
+}
+
+TEST_F(ScriptConsoleTest, TapFailsForWhatAFingerCannotTouch) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"tap name:Hidden\n", "name:Hidden is not shown: it is inactive"},
+        {"tap name:Faded\n", "name:Faded is not shown: its opacity is 0"},
+        {"tap name:Offscreen\n", "name:Offscreen is off the screen: its centre is at (2640, 360) on a screen of (1280, 720)"},
+        {"tap name:Loose\n", "name:Loose is not shown: it is on no canvas"},
+        {"tap name:Probe\n", "name:Probe has no RectTransform, so it is not on the screen"},
+        {"tap name:Label\n", "nothing under the finger at (640, 160) takes touches"},
+        {"tap name:Nobody\n", "no object name:Nobody"},
+        {"hold name:Pedal -1\n", "a finger cannot be held for less than 0 seconds"},
+        {"hold name:Pedal nan\n", "'nan' is not a finite number"},
+        {"hold name:Pedal\n", "expected: hold OBJECT SECONDS"},
+        {"tap\n", "expected: tap OBJECT"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(run(c.script)) << c.script;
+        EXPECT_NE(failure.find(c.message), std::string::npos) << c.script << "\nfailed with: " << failure;
+    }
+    engine->find("Canvas")->getComponent<Canvas>()->setEnabled(false);
+    EXPECT_FALSE(run("tap name:Lampu\n"));
+    EXPECT_NE(failure.find("name:Lampu is not shown: the canvas Canvas is switched off"), std::string::npos) << failure;
+    EXPECT_EQ(probe->count, 0);
+    EXPECT_EQ(probe->pressedAt, -1);
+}
+
+TEST_F(ScriptConsoleTest, TheScreenSizeMovesTheLayoutTheFingerFinds) {
+    EXPECT_TRUE(run("screen 1000 300\ntap name:Lampu\ntap name:Pedal\n")) << failure;
+    EXPECT_EQ(engine->system<InputSystem>().screenSize(), Vec2(1000, 300));
+    EXPECT_EQ(probe->count, 1);
+    EXPECT_GT(probe->pressedAt, 0);
+    EXPECT_FALSE(run("screen 500 300\ntap name:Pedal\n"));
+    EXPECT_NE(failure.find("is off the screen: its centre is at (550, 150)"), std::string::npos) << failure;
+
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"screen 0 720\n", "'0' is out of range: a whole number from 1 to 16384"},
+        {"screen 1280 1e30\n", "'1e30' is out of range"},
+        {"screen 1280.5 720\n", "'1280.5' is not a whole number"},
+        {"screen 1280\n", "expected: screen W H"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(run(c.script)) << c.script;
+        EXPECT_NE(failure.find(c.message), std::string::npos) << c.script << "\nfailed with: " << failure;
+    }
+    EXPECT_EQ(engine->system<InputSystem>().screenSize(), Vec2(500, 300));
+}
+
+TEST_F(ScriptConsoleTest, AWaitRunsFramesUntilItsCheckHolds) {
+    EXPECT_TRUE(run("wait name:Probe ScriptProbe speed >= 30\n")) << failure;
+    EXPECT_EQ(probe->speed, 30);  // not a frame more
+
+    double start = engine->time();
+    EXPECT_TRUE(run("call name:Probe ScriptProbe SpawnLater\nwait name:Spawned Transform position.x == 0 within 2\n"))
+        << failure;
+    EXPECT_NEAR(engine->time() - start, 0.5, dt + 1e-6);
+    EXPECT_TRUE(run("call name:Probe ScriptProbe SpawnLater\nwait log \"probe spawned one\" within 1\n")) << failure;
+
+    std::uint64_t before = engine->frameCount();
+    EXPECT_TRUE(run("wait name:Probe ScriptProbe label == ready within 0\n")) << failure;
+    EXPECT_EQ(engine->frameCount(), before);  // it held already
+}
+
+TEST_F(ScriptConsoleTest, AWaitThatTimesOutSaysWhatItLastSaw) {
+    struct Case {
+        const char* script;
+        const char* message;
+        double seconds;  // game time it ran for; -1: it failed at once
+    } cases[] = {
+        {"wait name:Probe ScriptProbe count > 0 within 0.5\n", "waited 0.5 s; last found 0", 0.5},
+        {"wait name:Nobody ScriptProbe count == 1 within 0.25\n", "waited 0.25 s; last no object name:Nobody", 0.25},
+        {"wait name:Marker ScriptProbe count == 1 within 0.25\n", "last object 'Marker' has no component ScriptProbe", 0.25},
+        {"wait log \"never said\" within 0.25\n",
+         "waited 0.25 s; last the log had no line with \"never said\" since the script began", 0.25},
+        {"wait name:Probe ScriptProbe speed =< 3\n", "unknown comparison '=<'", -1},
+        {"wait name:Probe ScriptProbe wings == 3\n", "ScriptProbe has no field 'wings'", -1},
+        {"wait name:Probe ScriptProbe speed == nan\n", "nan equals nothing", -1},
+        {"wait name:Probe Nothing speed == 3\n", "no type 'Nothing'", -1},
+        {"wait name:Probe ScriptProbe count == 1 inside 3\n", "expected within S, not 'inside'", -1},
+        {"wait name:Probe ScriptProbe count == 1 within\n", "expected: wait OBJECT COMPONENT FIELD CMP VALUE [within S]", -1},
+        {"wait name:Probe ScriptProbe count == 1 within -1\n", "a wait cannot be shorter than 0 seconds", -1},
+        {"wait log \"x\" within inf\n", "'inf' is out of range", -1},
+    };
+    for (const Case& c : cases) {
+        double start = engine->time();
+        EXPECT_FALSE(run(c.script)) << c.script;
+        EXPECT_NE(failure.find(c.message), std::string::npos) << c.script << "\nfailed with: " << failure;
+        if (c.seconds < 0) {
+            EXPECT_EQ(engine->time(), start) << c.script;
+        } else {
+            EXPECT_NEAR(engine->time() - start, c.seconds, dt + 1e-6) << c.script;
+        }
+    }
+}
+
+TEST_F(ScriptConsoleTest, PrintStoreWritesTheValueOfEachKind) {
+    EXPECT_TRUE(run(R"(
+store set int Currency 4000
+store set float Volume 0.25
+store set string Origin "Satu"
+print store Currency
+print store Volume
+print store Origin
+)")) << failure;
+    EXPECT_EQ(out.str(), "store Currency = 4000\nstore Volume = 0.25\nstore Origin = Satu\n");
+    EXPECT_FALSE(run("print store Missing\n"));
+    EXPECT_NE(failure.find("the store has no key Missing"), std::string::npos) << failure;
+}
+
 TEST_F(ScriptConsoleTest, HelpListsEveryCommandAsTheHeaderDocumentsIt) {
     ASSERT_TRUE(run("help\n"));
     std::string help = out.str();
@@ -311,7 +508,7 @@ TEST_F(ScriptConsoleTest, HelpListsEveryCommandAsTheHeaderDocumentsIt) {
         EXPECT_NE(header.str().find(summary, at), std::string::npos) << usage << ": " << summary;
         ++commands;
     }
-    EXPECT_GE(commands, 16);
+    EXPECT_GE(commands, 24);
 
     ASSERT_TRUE(run("help store\n"));
     EXPECT_NE(out.str().find("store expect KEY CMP VALUE"), std::string::npos);

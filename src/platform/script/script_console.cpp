@@ -20,6 +20,10 @@
 #include "platform/script/script_target.h"
 #include "platform/script/script_words.h"
 #include "platform/store/store.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 
 namespace lintas {
 namespace {
@@ -224,6 +228,151 @@ void key(ScriptSession& s, Args a) { s.engine.system<InputSystem>().tapKey(a[0].
 
 void help(ScriptSession& s, Args a) { s.out << ScriptConsole::help(a.empty() ? "" : a[0].text); }
 
+// --- The interface, through the pointer path a real finger takes
+
+std::string point(Vec2 p) {
+    std::ostringstream o;
+    o << '(' << p.x << ", " << p.y << ')';
+    return o.str();
+}
+
+// The centre of the object's rectangle on the screen, where a finger can touch it.
+Vec2 touchPoint(const SceneObject& o, const std::string& said) {
+    const RectTransform* rect = o.getComponent<RectTransform>();
+    if (!rect) throw ScriptError{said + " has no RectTransform, so it is not on the screen"};
+    if (!o.activeInHierarchy()) throw ScriptError{said + " is not shown: it is inactive"};
+    bool onCanvas = false;
+    for (const SceneObject* up = &o; up; up = up->parent())
+        if (const Canvas* c = up->getComponent<Canvas>()) {
+            if (!c->enabled()) throw ScriptError{said + " is not shown: the canvas " + up->path() + " is switched off"};
+            onCanvas = true;
+        }
+    if (!onCanvas) throw ScriptError{said + " is not shown: it is on no canvas"};
+    if (CanvasGroup::alphaAt(o) <= 0) throw ScriptError{said + " is not shown: its opacity is 0"};
+    Vec2 centre(0);
+    for (Vec2 corner : rect->corners()) centre += corner / 4.0f;
+    Vec2 screen = Engine::current().system<InputSystem>().screenSize();
+    if (centre.x < 0 || centre.y < 0 || centre.x > screen.x || centre.y > screen.y)
+        throw ScriptError{said + " is off the screen: its centre is at " + point(centre) + " on a screen of " +
+                          point(screen)};
+    return centre;
+}
+
+// A finger down on the object for `seconds` of game time (at least one frame), then up.
+void press(ScriptSession& s, const ScriptWord& object, double seconds) {
+    SceneObject& o = resolveObject(s.engine, object);
+    Vec2 at = touchPoint(o, object.text);
+    Graphic* hit = s.engine.system<UiSystem>().raycast(at);
+    if (!hit) throw ScriptError{"nothing under the finger at " + point(at) + " takes touches"};
+    if (!hit->object().isChildOf(o))
+        throw ScriptError{"the finger at " + point(at) + " lands on " + hit->object().path() + ", which is over " +
+                          object.text};
+    InputSystem& input = s.engine.system<InputSystem>();
+    int finger = 10;
+    auto taken = [&](int id) {
+        for (const Touch& t : input.touches())
+            if (t.fingerId == id) return true;
+        return false;
+    };
+    while (taken(finger)) ++finger;
+    double up = s.engine.time() + seconds;
+    input.setTouch(finger, at);
+    s.runFrame();
+    runFor(s, up - s.engine.time());
+    input.endTouch(finger);
+    s.runFrame();
+}
+
+void tap(ScriptSession& s, Args a) { press(s, a[0], 0); }
+
+void hold(ScriptSession& s, Args a) {
+    double seconds = finiteNumber(a[1]);
+    if (seconds < 0) throw ScriptError{"a finger cannot be held for less than 0 seconds"};
+    press(s, a[0], seconds);
+}
+
+void screen(ScriptSession& s, Args a) {
+    constexpr int kLargest = 16384;
+    auto w = static_cast<float>(wholeNumber(a[0], 1, kLargest)), h = static_cast<float>(wholeNumber(a[1], 1, kLargest));
+    s.engine.system<InputSystem>().setScreenSize({w, h});
+}
+
+// --- Waiting for the game
+
+constexpr double kDefaultWait = 60;
+
+// The seconds of `[within S]` at `at`, or the default.
+double waitLimit(Args a, std::size_t at) {
+    if (a.size() <= at) return kDefaultWait;
+    if (!a[at].is("within")) throw ScriptError{"expected within S, not '" + a[at].text + "'"};
+    double seconds = finiteNumber(a[at + 1]);
+    if (seconds < 0) throw ScriptError{"a wait cannot be shorter than 0 seconds"};
+    return seconds;
+}
+
+// Runs frames until `met` says yes; fails after `limit` seconds of game time with what it last saw.
+template <typename Met>
+void waitFor(ScriptSession& s, double limit, Met met) {
+    double end = s.engine.time() + limit;
+    std::string seen;
+    while (!met(seen)) {
+        if (s.engine.quitRequested()) throw ScriptError{"the game quit while waiting; last " + seen};
+        if (s.engine.time() + 1e-9 >= end) {
+            std::ostringstream o;
+            o << "waited " << limit << " s; last " << seen;
+            throw ScriptError{o.str()};
+        }
+        if (s.engine.timeScale() == 0) throw ScriptError{"game time stands still (the time scale is 0); last " + seen};
+        s.runFrame();
+    }
+}
+
+void wait(ScriptSession& s, Args a) {
+    double limit = waitLimit(a, 5);
+    waitFor(s, limit, [&](std::string& seen) {
+        try {
+            ScriptTarget t = resolveTarget(s.engine, a[0], a[1]);
+            const FieldInfo& f = t.field(a[2].text);
+            Value found = f.get(t.self);
+            seen = "found " + found.toString();
+            return holds(found, a[3].text, wantedFor(f.kind, a[4]));
+        } catch (const ScriptError& e) {
+            if (!e.missing) throw;
+            seen = e.message;
+            return false;
+        }
+    });
+}
+
+void waitLog(ScriptSession& s, Args a) {
+    waitFor(s, waitLimit(a, 1), [&](std::string& seen) {
+        seen = "the log had no line with \"" + a[0].text + "\" since the script began";
+        return log::containsSince(s.logStart, a[0].text);
+    });
+}
+
+// --- Counting objects
+
+int countOf(ScriptSession& s, const ScriptWord& type) {
+    return static_cast<int>(objectsWithComponent(s.engine, typeNamed(type.text)).size());
+}
+
+void count(ScriptSession& s, Args a) { check(Value(countOf(s, a[0])), a[1], Value(intArgument(a[2]))); }
+
+void printCount(ScriptSession& s, Args a) { s.out << "count " << a[0].text << " = " << countOf(s, a[0]) << '\n'; }
+
+void printStore(ScriptSession& s, Args a) {
+    Store& store = Store::instance();
+    const std::string& key = a[0].text;
+    auto kind = store.kind(key);
+    if (!kind) throw ScriptError{"the store has no key " + key};
+    s.out << "store " << key << " = ";
+    if (*kind == StoreKind::Int) s.out << store.getInt(key);
+    else if (*kind == StoreKind::Float) s.out << Value(store.getFloat(key)).toString();
+    else s.out << store.getString(key);
+    s.out << '\n';
+}
+
 // ---------------------------------------------------------------------------------------------
 // 3. The command table
 
@@ -251,6 +400,14 @@ constexpr Command kCommands[] = {
     {"store expect", "KEY CMP VALUE", "check a stored value", storeExpect},
     {"log expect", "TEXT", "check that a log line since the script began holds TEXT", logExpect},
     {"key", "NAME", "the key or button NAME goes down next frame and up the frame after", key},
+    {"tap", "OBJECT", "a finger touches the object's centre for one frame; fails when it is hidden or covered", tap},
+    {"hold", "OBJECT SECONDS", "as tap, the finger staying down for SECONDS of game time", hold},
+    {"wait", "OBJECT COMPONENT FIELD CMP VALUE [within S]", "run frames until the check holds; fails after S s (60) with the last value", wait},
+    {"wait log", "TEXT [within S]", "run frames until a log line since the script began holds TEXT; fails after S s (60)", waitLog},
+    {"count", "TYPE CMP N", "check how many active objects carry an enabled TYPE", count},
+    {"print count", "TYPE", "print how many active objects carry an enabled TYPE", printCount},
+    {"print store", "KEY", "print a stored value", printStore},
+    {"screen", "W H", "the screen size in pixels that the interface lays out for", screen},
     {"help", "[COMMAND]", "print the commands, or those starting with COMMAND", help},
 };
 
@@ -329,7 +486,7 @@ std::string ScriptConsole::help(const std::string& command) {
         out << "  " << u << std::string(width + 2 - u.size(), ' ') << c.summary << '\n';
     }
     if (command.empty())
-        out << "OBJECT is tag:TAG, name:NAME, SCENE:/Parent/Child, or static with a type as COMPONENT.\n";
+        out << "OBJECT is tag:TAG, name:NAME, SCENE:/Parent/Child, type:TYPE[#N], or static with a type as COMPONENT.\n";
     return out.str();
 }
 

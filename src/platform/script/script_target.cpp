@@ -1,11 +1,39 @@
 #include "platform/script/script_target.h"
 
+#include <climits>
+
 #include "platform/scene/engine.h"
 
 namespace lintas {
 namespace {
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+bool carries(const SceneObject& o, const TypeInfo& type) {
+    for (const auto& c : o.components())
+        if (!c->removePending() && c->enabled() && (type.cast ? type.cast(c.get()) != nullptr : &c->type() == &type))
+            return true;
+    return false;
+}
+
+void collect(SceneObject& o, const TypeInfo& type, std::vector<SceneObject*>& out) {
+    if (!o.activeInHierarchy()) return;
+    if (carries(o, type)) out.push_back(&o);
+    for (const auto& child : o.children()) collect(*child, type, out);
+}
+
+// type:TYPE or type:TYPE#N
+SceneObject& objectWithComponent(Engine& engine, const std::string& spec) {
+    std::size_t hash = spec.rfind('#');
+    const TypeInfo& type = typeNamed(spec.substr(0, hash));
+    long long n = hash == std::string::npos ? 0 : wholeNumber({spec.substr(hash + 1)}, 0, INT_MAX);
+    std::vector<SceneObject*> found = objectsWithComponent(engine, type);
+    if (static_cast<std::size_t>(n) < found.size()) return *found[static_cast<std::size_t>(n)];
+    if (found.empty()) throw ScriptError{"no active object carries an enabled " + type.name, true};
+    throw ScriptError{"only " + std::to_string(found.size()) + " active objects carry an enabled " + type.name +
+                          ", so there is no #" + std::to_string(n),
+                      true};
+}
 
 // An object's pose, read as if it were a component "Transform" with the fields position.x,
 // localPosition.y, eulerAngles.z, localEulerAngles.y and so on (degrees for angles).
@@ -35,6 +63,13 @@ const TypeInfo& transformType() {
 
 }  // namespace
 
+std::vector<SceneObject*> objectsWithComponent(Engine& engine, const TypeInfo& type) {
+    std::vector<SceneObject*> out;
+    for (Scene* scene : engine.loadedScenes())
+        for (const auto& root : scene->roots()) collect(*root, type, out);
+    return out;
+}
+
 SceneObject& resolveObject(Engine& engine, const ScriptWord& word) {
     const std::string& s = word.text;
     SceneObject* found = nullptr;
@@ -45,12 +80,14 @@ SceneObject& resolveObject(Engine& engine, const ScriptWord& word) {
     } else if (auto colon = s.find(":/"); colon != std::string::npos) {
         std::string sceneName = s.substr(0, colon);
         Scene* scene = engine.scene(sceneName);
-        if (!scene) throw ScriptError{"no loaded scene '" + sceneName + "'"};
+        if (!scene) throw ScriptError{"no loaded scene '" + sceneName + "'", true};
         found = scene->findPath(s.substr(colon + 2));
+    } else if (startsWith(s, "type:")) {
+        return objectWithComponent(engine, s.substr(5));
     } else {
-        throw ScriptError{"OBJECT must be tag:TAG, name:NAME, SCENE:/path or static, not '" + s + "'"};
+        throw ScriptError{"OBJECT must be tag:TAG, name:NAME, SCENE:/path, type:TYPE[#N] or static, not '" + s + "'"};
     }
-    if (!found) throw ScriptError{"no object " + s};
+    if (!found) throw ScriptError{"no object " + s, true};
     return *found;
 }
 
@@ -74,7 +111,8 @@ ScriptTarget resolveTarget(Engine& engine, const ScriptWord& object, const Scrip
         return t;
     }
     Component* c = o.getComponent(component.text);
-    if (!c) throw ScriptError{"object '" + o.path() + "' has no component " + component.text};
+    if (!c && !TypeRegistry::find(component.text)) throw ScriptError{"no type '" + component.text + "'"};
+    if (!c) throw ScriptError{"object '" + o.path() + "' has no component " + component.text, true};
     t.self = c;
     t.type = &c->type();
     return t;

@@ -21,6 +21,7 @@ using ScriptWords = std::vector<ScriptWord>;
 // What went wrong on a line, for people; the console reports it with the line's number.
 struct ScriptError {
     std::string message;
+    bool missing = false;  // names something not there yet, which a wait may see appear
 };
 
 // Throws ScriptError when a quote is left open.
