@@ -1,8 +1,12 @@
-// The game's own content: every scene file under content/ loads with the game's types.
+// The game's own content: every scene file under content/ loads with the game's types, and the
+// driving scene answers a finger.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
+#include <unistd.h>
 
+#include "app/game.h"
 #include "platform/scene/scene_file.h"
 #include "support/engine_fixture.h"
 
@@ -22,6 +26,19 @@ TEST_F(ContentTest, EverySceneUnderContentLoads) {
         ++count;
     }
     EXPECT_GT(count, 0);
+}
+
+TEST(GameContent, ThePlaySceneAnswersTapsOnItsControls) {
+    namespace fs = std::filesystem;
+    fs::path data = fs::temp_directory_path() / ("lintas-play-touch-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    unsetenv("LINTAS_CONTENT_PATH");  // the game's own scene, not the fixture of the same name
+    std::ostringstream out, err;
+    int status = runGame({"--headless", "--data-dir", data.string(), "--scene", "Play", "--script",
+                          testing::fixturesDir() + "/play_touch.script"},
+                         out, err);
+    EXPECT_EQ(status, 0) << out.str() << err.str();
+    fs::remove_all(data);
 }
 
 }  // namespace

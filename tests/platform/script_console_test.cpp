@@ -363,6 +363,10 @@ TEST_F(ScriptConsoleTest, ATapIsATouchThatTheTopmostControlUnderItTakes) {
         << failure;
     frames(3);
     EXPECT_EQ(probe->count, 2);
+
+    // Faded out, a control still takes a finger, as it does a player's.
+    EXPECT_TRUE(run("tap name:Faded\n")) << failure;
+    EXPECT_EQ(probe->count, 3);
 }
 
 TEST_F(ScriptConsoleTest, AHoldKeepsTheFingerDownForItsGameTime) {
@@ -380,7 +384,7 @@ TEST_F(ScriptConsoleTest, TapFailsForWhatAFingerCannotTouch) {
         const char* message;
     } cases[] = {
         {"tap name:Hidden\n", "name:Hidden is not shown: it is inactive"},
-        {"tap name:Faded\n", "name:Faded is not shown: its opacity is 0"},
+        {"tap name:\"Behind glass\"\n", "nothing under the finger at (640, 260) takes touches"},
         {"tap name:Offscreen\n", "name:Offscreen is off the screen: its centre is at (2640, 360) on a screen of (1280, 720)"},
         {"tap name:Loose\n", "name:Loose is not shown: it is on no canvas"},
         {"tap name:Probe\n", "name:Probe has no RectTransform, so it is not on the screen"},

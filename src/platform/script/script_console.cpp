@@ -20,7 +20,6 @@
 #include "platform/script/script_target.h"
 #include "platform/script/script_words.h"
 #include "platform/store/store.h"
-#include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
@@ -248,7 +247,6 @@ Vec2 touchPoint(const SceneObject& o, const std::string& said) {
             onCanvas = true;
         }
     if (!onCanvas) throw ScriptError{said + " is not shown: it is on no canvas"};
-    if (CanvasGroup::alphaAt(o) <= 0) throw ScriptError{said + " is not shown: its opacity is 0"};
     Vec2 centre(0);
     for (Vec2 corner : rect->corners()) centre += corner / 4.0f;
     Vec2 screen = Engine::current().system<InputSystem>().screenSize();
