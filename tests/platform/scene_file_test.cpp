@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cmath>
 #include <fstream>
 
 #include "platform/log/log.h"
@@ -150,6 +151,29 @@ TEST_F(SceneFileTest, ErrorTable) {
          "field 'points': [1]: expected a list of 3 numbers"},
         {"{\"format\": 1, \"scene\": \"Y\"}", "names the scene 'Y', not 'X'"},
         {"{\"format\": 1, \"scene\": ", "not valid JSON"},
+        // Numbers a field's type cannot hold are refused, not wrapped or overflowed.
+        {"{\"format\": 1, \"scene\": \"X\", \"objects\": [ {\"name\": \"A\", \"transform\": {\"position\": [1e400, 4, 1488]}} ]}",
+         "X.json: not valid JSON"},
+        {"{\"format\": 4294967297, \"scene\": \"X\"}", "format 4294967297 is not known"},
+        {"{\"format\": -1, \"scene\": \"X\"}", "format -1 is not known"},
+        {"{\"format\": 1, \"scene\": \"X\", \"objects\": [ {\"name\": \"A\", \"layer\": 4294967296} ]}",
+         "object 'A': 'layer' must be a whole number 0..31"},
+        {"{\"format\": 1, \"scene\": \"X\", \"objects\": [ {\"name\": \"A\", \"components\": [{\"type\": \"Wired\", \"power\": 4294967297}]} ]}",
+         "Wired field 'power': expected a whole number from -2147483648 to 2147483647, found 4294967297"},
+        {"{\"format\": 1, \"scene\": \"X\", \"objects\": [ {\"name\": \"A\", \"components\": [{\"type\": \"Wired\", \"power\": -18446744073709551615}]} ]}",
+         "Wired field 'power': expected a whole number"},
+        {"{\"format\": 1, \"scene\": \"X\", \"objects\": [ {\"name\": \"A\", \"components\": [{\"type\": \"Wired\", \"kind\": 9999999999}]} ]}",
+         "Wired field 'kind': expected a whole number from"},
+        {"{\"format\": 1, \"scene\": \"X\", \"objects\": [ {\"name\": \"A\", \"components\": [{\"type\": \"Wired\", \"settings\": {\"speed\": 1e39}}]} ]}",
+         "Wired field 'settings': field 'speed': expected a number a float holds"},
+        {"{\"format\": 1, \"scene\": \"X\", \"objects\": [ {\"name\": \"A\", \"components\": [{\"type\": \"Wired\", \"click\": [{\"object\": \"A\", \"call\": \"AddPower\", \"arg\": 3000000000}]}]} ]}",
+         "field 'click': [0]: expected a whole number an int holds"},
+        {"{\"format\": 1, \"scene\": \"X\", \"objects\": [ {\"name\": \"A\", \"components\": [{\"type\": \"Rigidbody\", \"mass\": -1}]} ]}",
+         "Rigidbody field 'mass': expected a mass above 0"},
+        {"{\"format\": 1, \"scene\": \"X\", \"objects\": [ {\"name\": \"A\", \"components\": [{\"type\": \"Rigidbody\", \"mass\": 0}]} ]}",
+         "Rigidbody field 'mass': expected a mass above 0"},
+        {"{\"format\": 1, \"scene\": \"X\", \"objects\": [ {\"name\": \"A\", \"components\": [{\"type\": \"Rigidbody\", \"mass\": 1e38}]} ]}",
+         "Rigidbody field 'mass': expected a mass above 0 and at most 1e9 kg, found 1e+38"},
     };
     for (const Case& c : cases) {
         std::ofstream(root / "scenes" / "X.json") << c.text;
@@ -159,6 +183,82 @@ TEST_F(SceneFileTest, ErrorTable) {
         EXPECT_NE(error.find(c.message), std::string::npos) << c.text << "\n got: " << error;
     }
     fs::remove_all(root);
+}
+
+// Files nested beyond the limit are refused before anything reads them recursively.
+TEST_F(SceneFileTest, DeepNestingIsRefusedWithoutExhaustingTheStack) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("lintas-deep-" + std::to_string(::getpid()));
+    fs::create_directories(root / "scenes");
+    engine->addContentRoot(root.string());
+    std::string children, arrays;
+    for (int i = 0; i < 10000; ++i) children += R"({"name": "n", "children": [)";
+    for (int i = 0; i < 10000; ++i) children += "]}";
+    arrays = std::string(10000, '[') + std::string(10000, ']');
+    for (const std::string& objects : {children, R"({"name": "A", "components": [{"type": "Wired", "points": )" + arrays + "}]}"}) {
+        std::ofstream(root / "scenes" / "X.json") << R"({"format": 1, "scene": "X", "objects": [)" + objects + "]}";
+        std::string error;
+        EXPECT_EQ(SceneFileLoader::loadScene(*engine, "X", error), nullptr);
+        EXPECT_NE(error.find("nests lists and objects more than 64 levels deep"), std::string::npos) << error;
+    }
+    fs::remove_all(root);
+}
+
+// A template that uses itself, however far round, is named as the chain it makes.
+TEST_F(SceneFileTest, TemplateCyclesAreNamedAsTheirChain) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("lintas-cycles-" + std::to_string(::getpid()));
+    fs::create_directories(root / "templates" / "garage");
+    fs::create_directories(root / "scenes");
+    engine->addContentRoot(root.string());  // after content/: names of its own, not the game's vehicles
+    auto write = [&](const std::string& name, const std::string& object) {
+        std::ofstream(root / "templates" / (name + ".json")) << R"({"format": 1, "object": )" + object + "}";
+    };
+    struct Case {
+        const char* how;
+        std::string bus, truck;
+        const char* chain;
+    } cases[] = {
+        {"directly", R"({"name": "Bus", "template": "garage/bus"})", "", "template cycle: garage/bus → garage/bus"},
+        {"through a child", R"({"name": "Bus", "children": [{"name": "Inner", "template": "garage/bus"}]})", "",
+         "template cycle: garage/bus → garage/bus"},
+        {"through another template", R"({"name": "Bus", "template": "garage/truck"})",
+         R"({"name": "Truck", "children": [{"name": "Trailer", "template": "garage/bus"}]})",
+         "template cycle: garage/bus → garage/truck → garage/bus"},
+        {"through a field", R"({"name": "Bus", "components": [{"type": "Wired", "spare": {"template": "garage/truck"}}]})",
+         R"({"name": "Truck", "template": "garage/bus"})", "template cycle: garage/bus → garage/truck → garage/bus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        write("garage/bus", c.bus);
+        write("garage/truck", c.truck.empty() ? R"({"name": "Truck"})" : c.truck);
+        std::ofstream(root / "scenes" / "X.json") << R"({"format": 1, "scene": "X", "objects": [{"name": "Depot", "template": "garage/bus"}]})";
+        std::string error;
+        EXPECT_EQ(SceneFileLoader::loadScene(*engine, "X", error), nullptr);
+        EXPECT_NE(error.find(c.chain), std::string::npos) << error;
+    }
+
+    // A long chain without a cycle stops at the nesting limit.
+    for (int i = 0; i < 20; ++i)
+        write("garage/chain" + std::to_string(i), R"({"name": "C", "template": "garage/chain)" + std::to_string(i + 1) + "\"}");
+    write("garage/chain20", R"({"name": "End"})");
+    std::string error;
+    EXPECT_EQ(engine->templateObject("garage/chain0", &error), nullptr);
+    EXPECT_NE(error.find("templates nest more than 16 deep: garage/chain0 → ... → garage/chain16"), std::string::npos) << error;
+    fs::remove_all(root);
+}
+
+TEST_F(SceneFileTest, AnIntOperationRefusesNumbersNoIntHolds) {
+    LogCapture log;
+    SceneObject* o = object("o");
+    auto* w = o->addComponent<Wired>();
+    for (float bad : {1e30f, -1e30f, std::nanf(""), INFINITY, 2147483648.0f}) {
+        o->sendMessage("AddPower", Value(bad));
+        EXPECT_EQ(w->power, 0) << bad;
+    }
+    EXPECT_EQ(log.count("Wired.AddPower was not called"), 5u);
+    o->sendMessage("AddPower", Value(7.9f));  // in range: the whole part, as before
+    EXPECT_EQ(w->power, 7);
 }
 
 TEST_F(SceneFileTest, AdditiveLoadsReportProgressAndUnloadEndsTheScene) {

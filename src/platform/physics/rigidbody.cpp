@@ -1,5 +1,9 @@
 #include "platform/physics/rigidbody.h"
 
+#include <cmath>
+#include <string>
+
+#include "platform/log/log.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/world_records.h"
 
@@ -130,7 +134,13 @@ void Rigidbody::setBodyType(BodyType type) {
     refresh();
 }
 
+bool Rigidbody::validMass(const float& kilograms) { return std::isfinite(kilograms) && kilograms > 0 && kilograms <= kMaxMass; }
+
 void Rigidbody::setMass(float kilograms) {
+    if (!validMass(kilograms)) {
+        log::warning("A mass of " + std::to_string(kilograms) + " kg for '" + name() + "' is refused: a body weighs more than 0 and at most 1e9 kg");
+        return;
+    }
     mass = kilograms;
     refresh();
 }
@@ -167,7 +177,7 @@ void Rigidbody::onDestroyed() {
 
 void Rigidbody::describe(Describe<Rigidbody>& d) {
     d.field("bodyType", &Rigidbody::bodyType)
-        .field("mass", &Rigidbody::mass)
+        .field("mass", &Rigidbody::mass, &Rigidbody::validMass, "a mass above 0 and at most 1e9 kg")
         .field("drag", &Rigidbody::drag)
         .field("angularDrag", &Rigidbody::angularDrag)
         .field("useGravity", &Rigidbody::useGravity)

@@ -33,7 +33,10 @@ class Rigidbody : public Component {
 public:
     // --- Settings (scene fields) ---
     BodyType bodyType = BodyType::Dynamic;
-    float mass = 1;                // kilograms
+    float mass = 1;                // kilograms, above 0 and at most kMaxMass
+    // Heavier bodies overflow their inertia in single precision; a ferry is far below it.
+    static constexpr float kMaxMass = 1e9f;
+    static bool validMass(const float& kilograms);
     float drag = 0;                // share of the velocity lost per second (about)
     float angularDrag = 0.05f;
     bool useGravity = true;

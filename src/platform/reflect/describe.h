@@ -12,10 +12,13 @@
 // std::vector of any of these. Operations take nothing or one bool, int, float, string or
 // SceneObject*.
 
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/reflect/binding.h"
@@ -43,6 +46,9 @@ template <typename T, typename A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
 
 [[noreturn]] void badValue(const std::string& expected, const nlohmann::json& got);
+bool fitsInt(double v);  // finite and within int's range
+// Logs that an operation was not called: its argument does not fit what it takes.
+void refuseArgument(const std::string& type, const std::string& operation, const Value& argument);
 float readFloat(const nlohmann::json& j);
 Vec4 readVector(const nlohmann::json& j, int size);
 Color readColor(const nlohmann::json& j);
@@ -79,18 +85,25 @@ struct FieldCodec<bool> {
 template <typename T>
 struct FieldCodec<T, std::enable_if_t<(std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>>> {
     static constexpr FieldKind kind = FieldKind::Int;
+    using Number = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
     static void load(const nlohmann::json& j, T& v, ContentContext&) {
         if (!j.is_number_integer()) detail::badValue("a whole number", j);
-        if constexpr (std::is_enum_v<T>) v = static_cast<T>(j.get<int>());
-        else v = j.get<T>();
+        bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<Number>::max())
+                                           : inRange(j.get<std::int64_t>());
+        if (!fits)
+            detail::badValue("a whole number from " + std::to_string(std::numeric_limits<Number>::min()) + " to " +
+                                 std::to_string(std::numeric_limits<Number>::max()),
+                             j);
+        v = static_cast<T>(j.get<Number>());
     }
     static void copy(const T& a, T& b, const RefRemap&) { b = a; }
     static Value get(const T& v) { return Value(static_cast<int>(v)); }
     static bool set(T& v, const Value& x) {
-        if (x.kind() != ValueKind::Int) return false;
+        if (x.kind() != ValueKind::Int || !inRange(std::get<int>(x.data))) return false;
         v = static_cast<T>(std::get<int>(x.data));
         return true;
     }
+    static bool inRange(std::int64_t n) { return std::in_range<Number>(n); }
 };
 
 template <typename T>
@@ -264,15 +277,16 @@ struct FieldCodec<S, std::enable_if_t<detail::Described<S> && !std::is_base_of_v
 };
 
 namespace detail {
+// Reads a JSON object's keys as fields; the ignored keys are the holder's own ("type", "enabled").
 void loadFields(const TypeInfo& type, void* self, const nlohmann::json& j, ContentContext& ctx,
-                const char* ignoredKey);
+                std::initializer_list<std::string_view> ignoredKeys = {});
 }
 
 template <typename S>
 void FieldCodec<S, std::enable_if_t<detail::Described<S> && !std::is_base_of_v<Component, S>>>::load(
     const nlohmann::json& j, S& v, ContentContext& ctx) {
     if (!j.is_object()) detail::badValue("an object of " + typeOf<S>().name + " fields", j);
-    detail::loadFields(typeOf<S>(), &v, j, ctx, nullptr);
+    detail::loadFields(typeOf<S>(), &v, j, ctx);
 }
 
 namespace detail {
@@ -286,21 +300,26 @@ struct OpArg<void> {
 template <>
 struct OpArg<bool> {
     static constexpr ValueKind kind = ValueKind::Bool;
+    static bool accepts(const Value&) { return true; }
     static bool from(const Value& v) { return v.kind() == ValueKind::Bool ? std::get<bool>(v.data) : v.number() != 0; }
 };
 template <>
 struct OpArg<int> {
     static constexpr ValueKind kind = ValueKind::Int;
+    // A number no int holds (beyond its range, or not finite) is refused, not wrapped.
+    static bool accepts(const Value& v) { return fitsInt(v.number()); }
     static int from(const Value& v) { return static_cast<int>(v.number()); }
 };
 template <>
 struct OpArg<float> {
     static constexpr ValueKind kind = ValueKind::Float;
+    static bool accepts(const Value&) { return true; }
     static float from(const Value& v) { return static_cast<float>(v.number()); }
 };
 template <>
 struct OpArg<std::string> {
     static constexpr ValueKind kind = ValueKind::String;
+    static bool accepts(const Value&) { return true; }
     static std::string from(const Value& v) { return v.kind() == ValueKind::String ? v.text() : v.toString(); }
 };
 template <>
@@ -308,6 +327,7 @@ struct OpArg<const std::string&> : OpArg<std::string> {};
 template <>
 struct OpArg<SceneObject*> {
     static constexpr ValueKind kind = ValueKind::Object;
+    static bool accepts(const Value&) { return true; }
     static SceneObject* from(const Value& v) { return v.objectValue(); }
 };
 
@@ -325,6 +345,26 @@ FieldInfo makeField(const std::string& name, F T::*member) {
     };
     f.get = [member](const void* self) { return Codec::get(static_cast<const T*>(self)->*member); };
     f.set = [member](void* self, const Value& v) { return Codec::set(static_cast<T*>(self)->*member, v); };
+    return f;
+}
+
+// A field whose values must also pass `valid`; `expected` says what they must be.
+template <typename T, typename F>
+FieldInfo makeCheckedField(const std::string& name, F T::*member, bool (*valid)(const F&), const char* expected) {
+    using Codec = FieldCodec<std::remove_cv_t<F>>;
+    FieldInfo f = makeField<T>(name, member);
+    f.load = [member, valid, expected](void* self, const nlohmann::json& j, ContentContext& ctx) {
+        F value = static_cast<T*>(self)->*member;
+        Codec::load(j, value, ctx);
+        if (!valid(value)) badValue(expected, j);
+        static_cast<T*>(self)->*member = std::move(value);
+    };
+    f.set = [member, valid](void* self, const Value& v) {
+        F value = static_cast<T*>(self)->*member;
+        if (!Codec::set(value, v) || !valid(value)) return false;
+        static_cast<T*>(self)->*member = std::move(value);
+        return true;
+    };
     return f;
 }
 
@@ -359,6 +399,14 @@ public:
         info_.fields.push_back(detail::makeField<T>(name, static_cast<F T::*>(member)));
         return *this;
     }
+    // A field that also refuses values `valid` turns down, from files and from the console.
+    template <typename F, typename C>
+    Describe& field(const std::string& name, F C::*member, bool (*valid)(const F&), const char* expected) {
+        static_assert(std::is_base_of_v<C, T>, "field() needs a member of the described type");
+        detail::checkFieldName(info_, name);
+        info_.fields.push_back(detail::makeCheckedField<T>(name, static_cast<F T::*>(member), valid, expected));
+        return *this;
+    }
     // A named operation with no argument or one; a return value is dropped.
     template <typename R, typename C>
     Describe& op(const std::string& name, R (C::*fn)()) {
@@ -370,7 +418,8 @@ public:
     template <typename R, typename C, typename A>
     Describe& op(const std::string& name, R (C::*fn)(A)) {
         using Arg = detail::OpArg<A>;
-        info_.operations.push_back({name, Arg::kind, [fn](void* self, const Value& v) {
+        info_.operations.push_back({name, Arg::kind, [fn, name, type = info_.name](void* self, const Value& v) {
+                                        if (!Arg::accepts(v)) return detail::refuseArgument(type, name, v);
                                         (static_cast<T*>(self)->*fn)(Arg::from(v));
                                     }});
         return *this;
@@ -389,7 +438,10 @@ public:
     template <typename R, typename A>
     Describe& staticOp(const std::string& name, R (*fn)(A)) {
         using Arg = detail::OpArg<A>;
-        info_.staticOperations.push_back({name, Arg::kind, [fn](void*, const Value& v) { fn(Arg::from(v)); }});
+        info_.staticOperations.push_back({name, Arg::kind, [fn, name, type = info_.name](void*, const Value& v) {
+                                              if (!Arg::accepts(v)) return detail::refuseArgument(type, name, v);
+                                              fn(Arg::from(v));
+                                          }});
         return *this;
     }
     // The fields and operations a described base declares.

@@ -1,9 +1,14 @@
 #include <cxxabi.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "platform/log/log.h"
 #include "platform/reflect/describe.h"
@@ -189,9 +194,19 @@ void badValue(const std::string& expected, const nlohmann::json& got) {
     throw ContentError{"expected " + expected + ", found " + text};
 }
 
+bool fitsInt(double v) {
+    return std::isfinite(v) && v >= static_cast<double>(INT_MIN) && v <= static_cast<double>(INT_MAX);
+}
+
+void refuseArgument(const std::string& type, const std::string& operation, const Value& argument) {
+    log::warning(type + "." + operation + " was not called: " + argument.toString() + " is not a whole number an int holds");
+}
+
 float readFloat(const nlohmann::json& j) {
     if (!j.is_number()) badValue("a number", j);
-    return j.get<float>();
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > FLT_MAX) badValue("a number a float holds", j);
+    return static_cast<float>(d);
 }
 
 Vec4 readVector(const nlohmann::json& j, int size) {
@@ -230,8 +245,12 @@ SceneObject* readObject(const nlohmann::json& j, ContentContext& ctx) {
 
 Value readValue(const nlohmann::json& j, ContentContext& ctx) {
     if (j.is_boolean()) return Value(j.get<bool>());
-    if (j.is_number_integer()) return Value(j.get<int>());
-    if (j.is_number()) return Value(j.get<float>());
+    if (j.is_number_integer()) {
+        bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= INT_MAX : std::in_range<int>(j.get<std::int64_t>());
+        if (!fits) badValue("a whole number an int holds", j);
+        return Value(static_cast<int>(j.get<std::int64_t>()));
+    }
+    if (j.is_number()) return Value(readFloat(j));
     if (j.is_string()) return Value(j.get<std::string>());
     if (j.is_null()) return Value();
     return Value::object(readObject(j, ctx));
@@ -263,9 +282,9 @@ std::string printVector(const float* v, int size) {
 }
 
 void loadFields(const TypeInfo& type, void* self, const nlohmann::json& j, ContentContext& ctx,
-                const char* ignoredKey) {
+                std::initializer_list<std::string_view> ignoredKeys) {
     for (auto it = j.begin(); it != j.end(); ++it) {
-        if (ignoredKey && it.key() == ignoredKey) continue;
+        if (std::find(ignoredKeys.begin(), ignoredKeys.end(), it.key()) != ignoredKeys.end()) continue;
         const FieldInfo* f = type.field(it.key());
         if (!f) throw ContentError{"field '" + it.key() + "': " + type.name + " has no such field"};
         try {
@@ -273,6 +292,8 @@ void loadFields(const TypeInfo& type, void* self, const nlohmann::json& j, Conte
         } catch (ContentError& e) {
             e.message = "field '" + it.key() + "': " + e.message;
             throw;
+        } catch (const nlohmann::json::exception& e) {
+            throw ContentError{"field '" + it.key() + "': " + e.what()};
         }
     }
 }

@@ -538,14 +538,28 @@ void Engine::addContentRoot(const std::string& dir) {
         config_.contentRoots.push_back(dir);
 }
 
-SceneObject* Engine::templateObject(const std::string& name) {
+SceneObject* Engine::templateObject(const std::string& name, std::string* error) {
     if (auto it = templateByName_.find(name); it != templateByName_.end()) {
         if (HandleTable::get(it->second->handle())) return it->second;
     }
-    std::string error;
-    std::unique_ptr<SceneObject> root = SceneFileLoader::loadTemplate(*this, name, error);
+    std::string problem;
+    std::unique_ptr<SceneObject> root;
+    if (std::find(templatesLoading_.begin(), templatesLoading_.end(), name) != templatesLoading_.end()) {
+        problem = "template cycle: ";
+        for (auto it = std::find(templatesLoading_.begin(), templatesLoading_.end(), name); it != templatesLoading_.end(); ++it)
+            problem += *it + " → ";
+        problem += name;
+    } else if (templatesLoading_.size() >= kMaxTemplateNesting) {
+        problem = "templates nest more than " + std::to_string(kMaxTemplateNesting) + " deep: " + templatesLoading_.front() +
+                  " → ... → " + name;
+    } else {
+        templatesLoading_.push_back(name);
+        root = SceneFileLoader::loadTemplate(*this, name, problem);
+        templatesLoading_.pop_back();
+    }
     if (!root) {
-        log::error(error);
+        if (error) *error = problem;
+        else log::error(problem);
         return nullptr;
     }
     SceneObject* raw = root.get();

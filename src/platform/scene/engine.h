@@ -103,7 +103,9 @@ public:
     Scene& createScene(const std::string& name);     // an empty loaded scene made in code
     bool sceneExists(const std::string& name) const;  // a scene file of that name is there
     // The root object of a template file, loaded once and kept for the process ("vehicles/bus").
-    SceneObject* templateObject(const std::string& name);
+    // nullptr when it cannot be loaded: the reason goes to `error`, or to the log without one.
+    SceneObject* templateObject(const std::string& name, std::string* error = nullptr);
+    static constexpr std::size_t kMaxTemplateNesting = 16;  // templates used inside templates
     const std::vector<std::string>& contentRoots() const { return config_.contentRoots; }
     void addContentRoot(const std::string& dir);
 
@@ -200,6 +202,7 @@ private:
     Scene* activeScene_ = nullptr;
     std::unique_ptr<Scene> templates_;
     std::unordered_map<std::string, SceneObject*> templateByName_;
+    std::vector<std::string> templatesLoading_;  // the chain being loaded, outermost first
 
     std::vector<Component*> frameList_, lateList_, physicsList_;
     bool frameListDirty_ = false, lateListDirty_ = false, physicsListDirty_ = false;

@@ -1,5 +1,6 @@
 #include "platform/scene/scene_file.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,28 @@ std::string findIn(const Engine& engine, const std::string& folder, const std::s
     return {};
 }
 
+// How deep {} and [] may nest in a file: scenes nest objects a few levels and fields a few more.
+// Deeper files are refused before anything reads them recursively.
+constexpr int kMaxJsonDepth = 64;
+
+bool nestsTooDeep(const json& root) {
+    std::vector<std::pair<const json*, int>> stack{{&root, 1}};
+    while (!stack.empty()) {
+        auto [j, depth] = stack.back();
+        stack.pop_back();
+        if (!j->is_structured()) continue;
+        if (depth > kMaxJsonDepth) return true;
+        for (const json& child : *j) stack.emplace_back(&child, depth + 1);
+    }
+    return false;
+}
+
+bool wholeNumberIn(const json& j, std::int64_t lo, std::int64_t hi) {
+    if (j.is_number_unsigned())
+        return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi) && (lo <= 0 || j.get<std::uint64_t>() >= static_cast<std::uint64_t>(lo));
+    return j.is_number_integer() && j.get<std::int64_t>() >= lo && j.get<std::int64_t>() <= hi;
+}
+
 // Builds objects from a file's JSON in two passes: first every object and component (so any
 // reference can be resolved), then every field.
 class Builder : public ContentContext {
@@ -36,9 +59,7 @@ public:
         if (j.contains("template")) {
             const json& t = j["template"];
             if (!t.is_string()) fail("'template' must be a template name");
-            SceneObject* original = engine_.templateObject(t.get<std::string>());
-            if (!original) fail("template '" + t.get<std::string>() + "' cannot be loaded");
-            o = engine_.copyDetached(*original);
+            o = engine_.copyDetached(*useTemplate(t.get<std::string>()));
         } else {
             o = engine_.makeObject("");
         }
@@ -56,8 +77,7 @@ public:
             obj.setTag(j["tag"].get<std::string>());
         }
         if (j.contains("layer")) {
-            if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31)
-                fail("'layer' must be a whole number 0..31");
+            if (!wholeNumberIn(j["layer"], 0, 31)) fail("'layer' must be a whole number 0..31");
             obj.setLayer(j["layer"].get<int>());
         }
         if (j.contains("active")) {
@@ -98,9 +118,8 @@ public:
             currentPath_ = p.path;
             holder_ = p.holder;
             try {
-                json fields = *p.fields;
-                fields.erase("enabled");  // read with the component, not a field of it
-                detail::loadFields(p.component->type(), p.component, fields, *this, "type");
+                // "enabled" was read with the component: it is not a field of it.
+                detail::loadFields(p.component->type(), p.component, *p.fields, *this, {"type", "enabled"});
             } catch (ContentError& e) {
                 std::string message = p.component->type().name + " " + e.message;
                 throw ContentError{message};
@@ -121,9 +140,12 @@ public:
         throw ContentError{"no object '" + path + "' in this file"};
     }
 
-    SceneObject* resolveTemplate(const std::string& name) override {
-        SceneObject* t = engine_.templateObject(name);
-        if (!t) throw ContentError{"template '" + name + "' cannot be loaded"};
+    SceneObject* resolveTemplate(const std::string& name) override { return useTemplate(name); }
+
+    SceneObject* useTemplate(const std::string& name) {
+        std::string error;
+        SceneObject* t = engine_.templateObject(name, &error);
+        if (!t) throw ContentError{"template '" + name + "' cannot be loaded: " + error};
         return t;
     }
 
@@ -171,16 +193,20 @@ bool readJson(const std::string& path, json& out, std::string& error) {
     text << in.rdbuf();
     try {
         out = json::parse(text.str(), nullptr, true, true);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number beyond what a double holds
         error = path + ": not valid JSON: " + e.what();
+        return false;
+    }
+    if (nestsTooDeep(out)) {
+        error = path + ": nests lists and objects more than " + std::to_string(kMaxJsonDepth) + " levels deep";
         return false;
     }
     if (!out.is_object() || !out.contains("format") || !out["format"].is_number_integer()) {
         error = path + ": the file must start with its \"format\" version";
         return false;
     }
-    if (out["format"].get<int>() != kSceneFormat) {
-        error = path + ": format " + std::to_string(out["format"].get<int>()) + " is not known; this game reads format " +
+    if (!wholeNumberIn(out["format"], kSceneFormat, kSceneFormat)) {
+        error = path + ": format " + out["format"].dump() + " is not known; this game reads format " +
                 std::to_string(kSceneFormat);
         return false;
     }
@@ -237,6 +263,9 @@ std::unique_ptr<Scene> SceneFileLoader::loadSceneFile(Engine& engine, const std:
     } catch (const ContentError& e) {
         error = describeError(path, b.currentPath(), e.message);
         return nullptr;
+    } catch (const json::exception& e) {
+        error = describeError(path, b.currentPath(), e.what());
+        return nullptr;
     }
     return scene;
 }
@@ -261,6 +290,9 @@ std::unique_ptr<SceneObject> SceneFileLoader::loadTemplate(Engine& engine, const
         b.setFields();
     } catch (const ContentError& e) {
         error = describeError(path, b.currentPath(), e.message);
+        return nullptr;
+    } catch (const json::exception& e) {
+        error = describeError(path, b.currentPath(), e.what());
         return nullptr;
     }
     return root;

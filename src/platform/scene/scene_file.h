@@ -26,6 +26,11 @@
 // Every key is optional except a component's "type"; fields left out keep the defaults the code
 // gives them. A bad file is an error naming the file, the object path and the field, and nothing
 // of it is loaded.
+//
+// Limits: lists and objects nest at most 64 levels in one file (about 30 levels of children);
+// templates used inside templates go at most 16 deep; a template that uses itself, directly or
+// through others, is an error naming the chain ("template cycle: a → b → a"). Numbers must fit
+// the field: a whole number its type holds, a float that is finite.
 
 #include <memory>
 #include <string>
