@@ -31,14 +31,18 @@ std::string shown(const std::string& v) {
 
 std::string usage() {
     return "usage: lintas [--headless] [--data-dir DIR] [--scene NAME] [--frames N] [--seed N]\n"
-           "              [--dt SECONDS] [--script FILE] [--version] [--help]\n"
+           "              [--dt SECONDS] [--script FILE] [--screenshot FILE] [--window WIDTHxHEIGHT]\n"
+           "              [--version] [--help]\n"
            "  --headless      no window and no sound device, a fixed frame time\n"
            "  --data-dir DIR  where the player's data lives (default ~/.local/share/lintas)\n"
            "  --scene NAME    the scene to start in (default Menu)\n"
            "  --frames N      run N frames, then quit\n"
            "  --seed N        seed of the engine's random numbers (default 1)\n"
-           "  --dt SECONDS    headless frame time (default 1/60)\n"
+           "  --dt SECONDS    frame time of a headless run or a screenshot (default 1/60)\n"
            "  --script FILE   run a script console file, exit 1 when one of its checks fails\n"
+           "  --screenshot FILE  run N frames in the window (--frames, default 60) at a fixed\n"
+           "                  frame time, write the last as PNG and exit\n"
+           "  --window WIDTHxHEIGHT  the window's size for this run\n"
            "  --version       print the version\n"
            "  --help          print this text\n";
 }
@@ -68,6 +72,20 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--script") {
             if (!value(c.script)) return r;
             if (c.script.empty()) { r.error = "--script needs a file, not an empty name"; return r; }
+        } else if (a == "--screenshot") {
+            if (!value(c.screenshot)) return r;
+            if (c.screenshot.empty()) { r.error = "--screenshot needs a file name"; return r; }
+        } else if (a == "--window") {
+            if (!value(v)) return r;
+            std::size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !parseNumber(v.substr(0, x), w) || !parseNumber(v.substr(x + 1), h) || w < 320 ||
+                h < 240 || w > 16384 || h > 16384) {
+                r.error = "--window needs WIDTHxHEIGHT from 320x240 to 16384x16384, not '" + v + "'";
+                return r;
+            }
+            c.windowWidth = w;
+            c.windowHeight = h;
         }
         else if (a == "--frames") {
             if (!value(v)) return r;
@@ -91,6 +109,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         }
         if (c.scene.empty()) { r.error = "--scene needs a scene name"; return r; }
     }
+    if (c.headless && !c.screenshot.empty()) r.error = "--screenshot needs the window; it cannot go with --headless";
     return r;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game's command line:
 //   lintas [--headless] [--data-dir DIR] [--scene NAME] [--frames N] [--seed N] [--dt SECONDS]
-//          [--script FILE] [--version] [--help]
+//          [--script FILE] [--screenshot FILE] [--window WIDTHxHEIGHT] [--version] [--help]
 
 #include <cstdint>
 #include <optional>
@@ -20,6 +20,9 @@ struct CommandLine {
     std::uint32_t seed = 1;         // the engine's random generator's seed
     double frameTime = 1.0 / 60.0;  // headless fixed frame time in seconds
     std::string script;             // script console file
+    std::string screenshot;         // PNG of the last frame drawn in the window
+    int windowWidth = 0;            // > 0: the window's size for this run, not remembered
+    int windowHeight = 0;
 };
 
 struct ParseResult {

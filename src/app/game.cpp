@@ -1,14 +1,21 @@
 #include "app/game.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
 
+#include "menu/stored_keys.h"
 #include "platform/log/log.h"
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/render/render_system.h"
 #include "platform/scene/engine.h"
 #include "platform/script/script_console.h"
 #include "platform/store/store.h"
+#include "platform/window/window.h"
+#include "platform/window/window_loop.h"
 
 namespace lintas {
 namespace {
@@ -18,6 +25,26 @@ void onStopSignal(int) { stopSignal = 1; }
 
 constexpr const char* kStoreFile = "store.db";
 constexpr const char* kLogFile = "lintas.log";
+constexpr long kScreenshotFrames = 60;
+
+WindowMode storedWindowMode(const CommandLine& line) {
+    WindowMode m;
+    if (line.windowWidth > 0) {
+        m.width = line.windowWidth;
+        m.height = line.windowHeight;
+        return m;
+    }
+    m.width = keys::WindowWidth.read(m.width);
+    m.height = keys::WindowHeight.read(m.height);
+    m.fullscreen = keys::WindowMode.read() == stored::kFullscreen;
+    return m;
+}
+
+void storeWindowMode(const WindowMode& m) {
+    keys::WindowWidth.write(m.width);
+    keys::WindowHeight.write(m.height);
+    keys::WindowMode.write(std::string(m.fullscreen ? stored::kFullscreen : stored::kWindowed));
+}
 
 }  // namespace
 
@@ -58,9 +85,21 @@ int runGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     Store::instance().open((std::filesystem::path(dataDir) / kStoreFile).string());
 
     bool headless = line.headless;
+    std::unique_ptr<Window> window;
     if (!headless) {
-        log::warning("The window is not built yet; running headless");
-        headless = true;
+        WindowOpenResult why = WindowOpenResult::Opened;
+        std::string error;
+        window = Window::open(Application::productName, storedWindowMode(line), why, error);
+        if (!window && why == WindowOpenResult::NoDisplay && line.screenshot.empty()) {
+            log::warning("No display found (" + error + "); running headless");
+            headless = true;
+        } else if (!window) {
+            log::error(why == WindowOpenResult::NoDisplay ? "No display found for the screenshot (" + error + ")" : error);
+            err << "lintas: " << (why == WindowOpenResult::NoDisplay ? "no display for the screenshot" : error) << '\n';
+            Store::instance().close();
+            log::openFile("");
+            return 1;
+        }
     }
     log::info(std::string(Application::productName) + " " + LINTAS_VERSION + " starts in " + line.scene +
               (headless ? " (headless)" : "") + ", data in " + dataDir);
@@ -85,9 +124,41 @@ int runGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         }
         config.contentRoots.push_back(LINTAS_CONTENT_DIR);
         Engine engine(config);
+        std::unique_ptr<WindowLoop> loop;
+        GlRenderer* renderer = nullptr;
+        if (window) {
+            log::info("Window: " + window->glVersion());
+            std::string error;
+            std::unique_ptr<GlRenderer> gl = GlRenderer::create(error);
+            if (!gl) {
+                log::error(error);
+                err << "lintas: " << error << '\n';
+                Store::instance().close();
+                log::openFile("");
+                return 1;
+            }
+            renderer = gl.get();
+            engine.system<RenderSystem>().setBackend(std::move(gl));
+            loop = std::make_unique<WindowLoop>(engine, *window, *renderer);
+            loop->onModeChanged = [&](const WindowMode& m) {
+                if (line.windowWidth == 0) storeWindowMode(m);
+            };
+        }
+        // A window runs on the clock, unless the run must be repeatable (a screenshot).
+        bool fixedTime = !window || !line.screenshot.empty();
+        auto last = std::chrono::steady_clock::now();
         long framesRun = 0;
+        long frameLimit = line.frames ? *line.frames : (line.screenshot.empty() ? -1 : kScreenshotFrames);
         auto runFrame = [&] {
-            engine.frame(line.frameTime);
+            if (loop && !line.screenshot.empty() && framesRun + 1 >= frameLimit) loop->captureNextFrame();
+            double dt = line.frameTime;
+            if (!fixedTime) {
+                auto now = std::chrono::steady_clock::now();
+                dt = std::clamp(std::chrono::duration<double>(now - last).count(), 1e-4, 0.1);
+                last = now;
+            }
+            if (loop) loop->frame(dt);
+            else engine.frame(dt);
             ++framesRun;
             if (stopSignal) engine.quit();
         };
@@ -101,11 +172,23 @@ int runGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             runFrame();  // its started hooks run
             ScriptConsole console(engine, runFrame, out);
             status = console.runText(script, line.script) ? 0 : 1;
-        } else if (line.frames) {
-            while (framesRun < *line.frames && !engine.quitRequested()) runFrame();
+        } else if (frameLimit >= 0) {
+            while (framesRun < frameLimit && !engine.quitRequested()) runFrame();
         } else {
             while (!engine.quitRequested()) runFrame();
         }
+        if (loop && !line.screenshot.empty() && status == 0) {
+            int w = 0, h = 0;
+            const std::vector<std::uint8_t>& pixels = loop->capture(w, h);
+            std::string error;
+            if (!writePng(line.screenshot, w, h, pixels, error)) {
+                err << "lintas: the screenshot: " << error << '\n';
+                status = 1;
+            } else {
+                log::info("Screenshot " + line.screenshot + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");
+            }
+        }
+        loop.reset();
     }
     Store::instance().close();
     log::info("Lintas stops");

@@ -58,6 +58,9 @@ inline const FloatKey TargetTime{"TargetTime"};  // seconds after local midnight
 inline const IntKey Policy{"Policy"};        // 1: the privacy policy was accepted
 inline const TextKey FolderMP3{"FolderMP3"}; // folder of the player's music
 inline const TextKey LastMP3{"LastMP3"};     // full path of the last song started
+inline const IntKey WindowWidth{"WindowWidth"};    // the window's size when not fullscreen; absent: 1280
+inline const IntKey WindowHeight{"WindowHeight"};  // absent: 720
+inline const TextKey WindowMode{"WindowMode"};     // "Windowed" or "Fullscreen"; absent: windowed
 
 IntKey Car(int id);                          // 3: vehicle id is owned
 IntKey Livery(int id);                       // built-in livery bought for the vehicle; absent: 0
@@ -79,6 +82,9 @@ inline constexpr std::string_view kControlWheel = "Setir";     // "Setir": on-sc
 
 // "Graphic": the names of the quality levels 0 to 5.
 inline constexpr std::string_view kQualityNames[6] = {"Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic"};
+
+inline constexpr std::string_view kWindowed = "Windowed";      // "WindowMode"
+inline constexpr std::string_view kFullscreen = "Fullscreen";
 
 inline constexpr std::string_view kTrafficLow = "Low";         // "Traffic"
 inline constexpr std::string_view kTrafficMedium = "Medium";

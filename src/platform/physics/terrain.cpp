@@ -7,6 +7,7 @@
 
 #include "platform/log/log.h"
 #include "platform/physics/terrain_collider.h"
+#include "platform/render/render_system.h"
 #include "platform/scene/engine.h"
 
 namespace lintas {
@@ -56,6 +57,7 @@ void Terrain::heightsChanged() {
     auto [lo, hi] = std::minmax_element(heights_->begin(), heights_->end());
     minHeight_ = heights_->empty() ? 0 : *lo;
     maxHeight_ = heights_->empty() ? 0 : *hi;
+    ++version_;
     for (TerrainCollider* c : object().getComponents<TerrainCollider>()) c->refresh();
 }
 
@@ -87,6 +89,7 @@ void Terrain::setAlphamaps(int resolution, int layers, const std::vector<float>&
     weights_.resize(want);
     for (std::size_t i = 0; i < want; ++i)
         weights_[i] = static_cast<std::uint8_t>(std::lround(std::clamp(weights[i], 0.0f, 1.0f) * 255.0f));
+    ++version_;
 }
 
 // ---------------------------------------------------------------- sampling
@@ -213,6 +216,12 @@ void Terrain::onCreated() {
     }
     std::string error;
     if (!loadData(path, error)) log::error("Terrain '" + object().path() + "': " + error);
+}
+
+void Terrain::onEnabled() { Engine::current().system<RenderSystem>().addTerrain(*this); }
+
+void Terrain::onDisabled() {
+    if (RenderSystem* r = Engine::current().findSystem<RenderSystem>()) r->removeTerrain(*this);
 }
 
 void Terrain::describe(Describe<Terrain>& d) {

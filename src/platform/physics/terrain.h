@@ -51,9 +51,12 @@ public:
 
     // --- For the collider ---
     std::shared_ptr<const std::vector<float>> heightData() const { return heights_; }
+    std::uint64_t version() const { return version_; }      // moves on when heights or weights change
 
     static void describe(Describe<Terrain>& d);
     void onCreated() override;
+    void onEnabled() override;                               // listed for drawing while enabled
+    void onDisabled() override;
 
 private:
     Vec3 vertexNormal(int x, int z) const;
@@ -65,6 +68,7 @@ private:
     int alphaResolution_ = 0;
     int alphaLayers_ = 0;
     std::vector<std::uint8_t> weights_;
+    std::uint64_t version_ = 1;
 };
 
 }  // namespace lintas

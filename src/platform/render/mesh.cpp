@@ -174,7 +174,8 @@ MeshPtr Mesh::fromJson(const nlohmann::json& j) {
     if (indices.size() % 3 != 0) throw ContentError{"indices must come in threes, one three a triangle"};
     MeshPtr m = create(j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "mesh");
     if (!m->set(readList<Vec3, 3>(j, "vertices"), std::move(indices), readList<Vec3, 3>(j, "normals"),
-                readList<Vec2, 2>(j, "uvs")))
+                readList<Vec2, 2>(j, "uvs")) ||
+        !m->setUv2s(readList<Vec2, 2>(j, "uv2s")))
         throw ContentError{"a mesh's indices must name its vertices, and normals and uvs match them in number"};
     return m;
 }
@@ -189,6 +190,7 @@ bool Mesh::set(std::vector<Vec3> vertices, std::vector<std::uint32_t> indices, s
     indices_ = std::move(indices);
     indices_.resize(indices_.size() / 3 * 3);
     uvs_ = std::move(uvs);
+    uv2s_.clear();
     normals_ = std::move(normals);
     if (normals_.empty()) recalculateNormals();
     bounds_ = {};
@@ -196,6 +198,13 @@ bool Mesh::set(std::vector<Vec3> vertices, std::vector<std::uint32_t> indices, s
         bounds_ = Bounds::fromMinMax(vertices_[0], vertices_[0]);
         for (const Vec3& p : vertices_) bounds_.encapsulate(p);
     }
+    ++version_;
+    return true;
+}
+
+bool Mesh::setUv2s(std::vector<Vec2> uv2s) {
+    if (!uv2s.empty() && uv2s.size() != vertices_.size()) return false;
+    uv2s_ = std::move(uv2s);
     ++version_;
     return true;
 }

@@ -7,7 +7,7 @@
 //   "mesh": {"shape": "box", "size": [2, 1, 4]}
 //   "mesh": {"shape": "cylinder", "radius": 0.4, "height": 0.3, "segments": 16}
 //   "mesh": {"shape": "plane", "size": [10, 10], "divisions": 10}
-//   "mesh": {"vertices": [[0,0,0], [1,0,0], [0,1,0]], "indices": [0, 1, 2]}  (normals, uvs optional)
+//   "mesh": {"vertices": [[0,0,0], [1,0,0], [0,1,0]], "indices": [0, 1, 2]}  (normals, uvs, uv2s optional)
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +36,7 @@ public:
     const std::vector<Vec3>& vertices() const { return vertices_; }
     const std::vector<Vec3>& normals() const { return normals_; }
     const std::vector<Vec2>& uvs() const { return uvs_; }
+    const std::vector<Vec2>& uv2s() const { return uv2s_; }             // a second set (liveries); may be empty
     const std::vector<std::uint32_t>& indices() const { return indices_; }  // three a triangle
     std::size_t triangleCount() const { return indices_.size() / 3; }
     const Bounds& bounds() const { return bounds_; }                     // of the vertices, local
@@ -45,12 +46,14 @@ public:
     // triangles); indices past the vertices make the whole call a no-op that returns false.
     bool set(std::vector<Vec3> vertices, std::vector<std::uint32_t> indices, std::vector<Vec3> normals = {},
              std::vector<Vec2> uvs = {});
+    // A second set of uvs, one a vertex, or none; set() clears it. False, and nothing changes, on a count mismatch.
+    bool setUv2s(std::vector<Vec2> uv2s);
     void recalculateNormals();
 
 private:
     std::string name_;
     std::vector<Vec3> vertices_, normals_;
-    std::vector<Vec2> uvs_;
+    std::vector<Vec2> uvs_, uv2s_;
     std::vector<std::uint32_t> indices_;
     Bounds bounds_;
     std::uint64_t version_ = 1;

@@ -1,5 +1,6 @@
 #include "platform/render/particle_system.h"
 
+#include "platform/render/render_system.h"
 #include "platform/scene/engine.h"
 
 namespace lintas {
@@ -50,10 +51,14 @@ void ParticleSystem::onFrame() {
 }
 
 void ParticleSystem::onEnabled() {
+    Engine::current().system<RenderSystem>().addParticleSystem(*this);
     if (playOnAwake) play(false);
 }
 
-void ParticleSystem::onDisabled() { stop(false); }
+void ParticleSystem::onDisabled() {
+    stop(false);
+    if (RenderSystem* r = Engine::current().findSystem<RenderSystem>()) r->removeParticleSystem(*this);
+}
 
 void ParticleSystem::describe(Describe<ParticleSystem>& d) {
     d.field("duration", &ParticleSystem::duration)

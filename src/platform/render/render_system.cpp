@@ -7,7 +7,9 @@
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/content_lookup.h"
+#include "platform/physics/terrain.h"
 #include "platform/render/light.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
 
 namespace lintas {
@@ -78,6 +80,10 @@ std::vector<Renderer*> RenderSystem::renderers() const { return live(renderers_)
 
 std::vector<Light*> RenderSystem::lights() const { return live(lights_); }
 
+std::vector<Terrain*> RenderSystem::terrains() const { return live(terrains_); }
+
+std::vector<ParticleSystem*> RenderSystem::particleSystems() const { return live(particles_); }
+
 Vec2 RenderSystem::screenSize() const { return Engine::current().system<InputSystem>().screenSize(); }
 
 void RenderSystem::render() {
@@ -101,6 +107,7 @@ void RenderSystem::render() {
     }
     static const std::vector<DebugLine> noLines;
     std::vector<Renderer*> seen;
+    if (backend_) backend_->beginPass();
     for (Camera* camera : cameras()) {
         Ref<Camera> alive(camera);
         camera->runPreCull();
@@ -118,6 +125,7 @@ void RenderSystem::render() {
         if (backend_) backend_->drawCamera(*camera, seen, showDebugLines ? debugLines_ : noLines);
         camera->runPostRender();
     }
+    if (backend_) backend_->endPass();
     float dt = Engine::current().unscaledDeltaTime();
     std::erase_if(debugLines_, [&](DebugLine& l) {
         l.secondsLeft -= dt;
@@ -148,6 +156,10 @@ void RenderSystem::addCamera(Camera& c) { addOnce(cameras_, c); }
 void RenderSystem::removeCamera(Camera& c) { removeFrom(cameras_, c); }
 void RenderSystem::addLight(Light& l) { addOnce(lights_, l); }
 void RenderSystem::removeLight(Light& l) { removeFrom(lights_, l); }
+void RenderSystem::addTerrain(Terrain& t) { addOnce(terrains_, t); }
+void RenderSystem::removeTerrain(Terrain& t) { removeFrom(terrains_, t); }
+void RenderSystem::addParticleSystem(ParticleSystem& p) { addOnce(particles_, p); }
+void RenderSystem::removeParticleSystem(ParticleSystem& p) { removeFrom(particles_, p); }
 
 void RenderSystem::endFrame() {
     if (Engine::current().headless()) render();

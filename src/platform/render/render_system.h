@@ -24,7 +24,9 @@ namespace lintas {
 
 class Camera;
 class Light;
+class ParticleSystem;
 class Renderer;
+class Terrain;
 
 struct DebugLine {
     Vec3 from, to;
@@ -36,6 +38,8 @@ struct DebugLine {
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
+    virtual void beginPass() {}                             // before the first camera of a pass
+    virtual void endPass() {}                               // after the last
     virtual void drawCamera(const Camera& camera, const std::vector<Renderer*>& visible,
                             const std::vector<DebugLine>& debugLines) = 0;
 };
@@ -50,12 +54,15 @@ public:
     std::vector<Camera*> cameras() const;                   // enabled ones, by depth
     std::vector<Renderer*> renderers() const;               // enabled ones
     std::vector<Light*> lights() const;                     // enabled ones
+    std::vector<Terrain*> terrains() const;                 // enabled ones
+    std::vector<ParticleSystem*> particleSystems() const;   // enabled ones
     void render();                                          // one pass (see the top of this file)
     std::uint64_t passCount() const { return passes_; }     // passes so far
     std::uint64_t switchOnsAtLastPass() const { return passSwitchOns_; }  // the engine's count as it began
     bool seenInLastPass(const Renderer& r) const;           // its bounds now meet a view of the last pass
     Vec2 screenSize() const;                                // pixels, as the input system has it
     void setBackend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
+    RenderBackend* backend() const { return backend_.get(); }
 
     // --- Render state the hooks of a pass may change ---
     bool invertCulling() const { return invertCulling_; }   // triangles face the other way
@@ -72,6 +79,10 @@ public:
     void removeCamera(Camera& c);
     void addLight(Light& l);
     void removeLight(Light& l);
+    void addTerrain(Terrain& t);
+    void removeTerrain(Terrain& t);
+    void addParticleSystem(ParticleSystem& p);
+    void removeParticleSystem(ParticleSystem& p);
 
     void endFrame() override;                               // the pass, headless
     void draw() override;                                   // the pass, with a window
@@ -90,6 +101,8 @@ private:
     std::vector<Ref<Renderer>> renderers_;
     std::vector<Ref<Camera>> cameras_;
     std::vector<Ref<Light>> lights_;
+    std::vector<Ref<Terrain>> terrains_;
+    std::vector<Ref<ParticleSystem>> particles_;
     std::unordered_map<std::string, TexturePtr> textures_;
     std::unordered_map<std::string, MaterialPtr> materials_;
     std::vector<DebugLine> debugLines_;

@@ -1,0 +1,299 @@
+// The game in its window, drawn by Mesa's software renderer on a virtual display: the menu and the
+// driving scene are pictures with sky, ground, road and bus where the camera puts them; the window
+// loop's own events; shader and picture faults; and the game's --screenshot run.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/log/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/render/render_system.h"
+#include "platform/scene/engine.h"
+#include "platform/store/store.h"
+#include "platform/window/window.h"
+#include "platform/window/window_loop.h"
+
+namespace lintas {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;  // rows from the top
+
+    // The colour at a point in pixels from the bottom left, as cameras give screen points.
+    Vec3 at(Vec2 p) const {
+        int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
+        int y = std::clamp(height - 1 - static_cast<int>(p.y), 0, height - 1);
+        const std::uint8_t* c = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+        return Vec3(c[0], c[1], c[2]) / 255.0f;
+    }
+    std::size_t colours() const {
+        std::set<std::uint32_t> seen;
+        for (std::size_t i = 0; i + 3 < rgba.size(); i += 4 * 7)
+            seen.insert(static_cast<std::uint32_t>(rgba[i] >> 3) << 10 | static_cast<std::uint32_t>(rgba[i + 1] >> 3) << 5 | (rgba[i + 2] >> 3));
+        return seen.size();
+    }
+};
+
+bool isSky(Vec3 c) { return c.b > 0.55f && c.b > c.r + 0.1f && c.b >= c.g; }
+bool isGreen(Vec3 c) { return c.g > c.r + 0.05f && c.g > c.b + 0.05f; }
+bool isAsphalt(Vec3 c) {
+    return std::abs(c.r - c.g) < 0.06f && std::abs(c.g - c.b) < 0.08f && c.r + c.g + c.b < 1.3f;
+}
+std::string describe(Vec3 c) {
+    return "rgb(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void open(int width, int height, std::vector<std::string> roots = {LINTAS_CONTENT_DIR}, bool draws = true) {
+        Store::instance().openInMemory();
+        WindowOpenResult why = WindowOpenResult::Opened;
+        std::string error;
+        window = Window::open("Lintas test", {width, height, false}, why, error);
+        ASSERT_TRUE(window) << error;
+        EngineConfig config;
+        config.headless = false;
+        config.contentRoots = std::move(roots);
+        engine = std::make_unique<Engine>(config);
+        if (!draws) return;
+        std::unique_ptr<GlRenderer> gl = GlRenderer::create(error);
+        ASSERT_TRUE(gl) << error;
+        renderer = gl.get();
+        engine->system<RenderSystem>().setBackend(std::move(gl));
+        loop = std::make_unique<WindowLoop>(*engine, *window, *renderer);
+    }
+    void TearDown() override {
+        loop.reset();
+        engine.reset();
+        window.reset();
+    }
+    Picture show(const std::string& scene, int frames) {
+        engine->loadScene(scene);
+        for (int i = 0; i < frames; ++i) {
+            if (i == frames - 1) loop->captureNextFrame();
+            loop->frame(1.0 / 60);
+        }
+        Picture p;
+        p.rgba = loop->capture(p.width, p.height);
+        return p;
+    }
+    Vec2 onScreen(Vec3 world) const {
+        Vec3 s = Camera::main()->worldToScreenPoint(world);
+        EXPECT_GT(s.z, 0) << "behind the camera";
+        return {s.x, s.y};
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Engine> engine;
+    GlRenderer* renderer = nullptr;
+    std::unique_ptr<WindowLoop> loop;
+};
+
+TEST_F(WindowTest, DrivingSceneShowsSkyRoadGroundAndBusWhereTheCameraPutsThem) {
+    // A wide window and a square one: the camera's aspect follows, so do the places.
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        open(w, h);
+        if (!window) return;
+        Picture p = show("Play", 20);
+        ASSERT_EQ(p.width, w);
+        ASSERT_EQ(p.height, h);
+        EXPECT_GT(p.colours(), 200u) << "a blank picture";
+        SceneObject* bus = engine->findWithTag("Player");
+        ASSERT_NE(bus, nullptr);
+        ASSERT_NE(Camera::main(), nullptr);
+        Vec3 at = bus->transform().position();
+        Vec3 sky = p.at(onScreen(at + Vec3(0, 150, 700)));
+        Vec3 body = p.at(onScreen(at + Vec3(0, 2, 0)));
+        Vec3 road = p.at(onScreen(Vec3(at.x - 3.2f, 0.03f, at.z - 3)));
+        Vec3 grass = p.at(onScreen(Vec3(at.x - 9, 0, at.z + 4)));
+        EXPECT_TRUE(isSky(sky)) << describe(sky);
+        EXPECT_FALSE(isSky(body) || isGreen(body)) << describe(body);
+        EXPECT_TRUE(isAsphalt(road)) << describe(road);
+        EXPECT_TRUE(isGreen(grass)) << describe(grass);
+        TearDown();
+    }
+}
+
+TEST_F(WindowTest, MenuShowsSkyAboveTheShowroomFloorAndTurntable) {
+    open(1280, 720);
+    if (!window) return;
+    Picture p = show("Menu", 5);
+    EXPECT_GT(p.colours(), 30u) << "a blank picture";
+    EXPECT_TRUE(isSky(p.at({5, 715}))) << describe(p.at({5, 715}));
+    Vec3 table = p.at(onScreen({0, 0.1f, 0}));
+    Vec3 floor = p.at(onScreen({-8, 0, -3}));
+    EXPECT_LT(table.r + table.g + table.b, 1.0f) << describe(table);
+    EXPECT_GT(floor.r + floor.g + floor.b, 1.8f) << describe(floor);
+}
+
+TEST_F(WindowTest, RenderersSharingMeshAndMaterialAreOneDraw) {
+    open(640, 360);
+    if (!window) return;
+    show("Play", 5);
+    RenderStats together = renderer->lastPassStats();
+    renderer->instancing = false;
+    loop->frame(1.0 / 60);
+    RenderStats apart = renderer->lastPassStats();
+    // The roadside's trees, houses and road marks share a few meshes and materials.
+    EXPECT_LT(together.drawCalls * 3, apart.drawCalls);
+    EXPECT_EQ(together.triangles, apart.triangles);
+}
+
+TEST_F(WindowTest, QualitySetsDrawDistanceShadowsAndSamples) {
+    QualitySettings low = qualitySettings(0), high = qualitySettings(5);
+    EXPECT_EQ(low.shadowSize, 0);
+    EXPECT_EQ(low.samples, 0);
+    EXPECT_LT(low.drawDistance, high.drawDistance);
+    EXPECT_GT(high.shadowSize, 0);
+    EXPECT_GT(high.samples, 0);
+    EXPECT_EQ(qualitySettings(-3).drawDistance, low.drawDistance);
+    EXPECT_EQ(qualitySettings(9).drawDistance, high.drawDistance);
+    // Every level draws: the pass works whatever the quality.
+    open(320, 240);
+    if (!window) return;
+    engine->loadScene("Play");
+    for (int level = 0; level <= 5; ++level) {
+        engine->setQualityLevel(level);
+        loop->frame(1.0 / 60);
+        EXPECT_GT(renderer->lastPassStats().drawCalls, 3) << "quality " << level;
+    }
+}
+
+TEST_F(WindowTest, TheLoopAnswersQuitFullscreenAndFocus) {
+    open(640, 360);
+    if (!window) return;
+    engine->loadScene("Menu");
+    loop->frame(1.0 / 60);
+    std::vector<WindowMode> told;
+    loop->onModeChanged = [&](const WindowMode& m) { told.push_back(m); };
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F11;
+    key.key.windowID = SDL_GetWindowID(window->handle());
+    SDL_PushEvent(&key);
+    EXPECT_TRUE(loop->frame(1.0 / 60));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].fullscreen);
+    EXPECT_EQ(told[0].width, 640) << "the windowed size is kept for the way back";
+
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    focus.window.windowID = key.key.windowID;
+    SDL_PushEvent(&focus);
+    std::uint64_t before = engine->frameCount();
+    loop->frame(1.0 / 60);
+    loop->frame(1.0 / 60);
+    EXPECT_TRUE(loop->paused());
+    EXPECT_EQ(engine->frameCount(), before) << "the game waits while the window is out of focus";
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&focus);
+    loop->frame(1.0 / 60);
+    EXPECT_FALSE(loop->paused());
+    EXPECT_EQ(engine->frameCount(), before + 1);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(loop->frame(1.0 / 60));
+    EXPECT_TRUE(engine->quitRequested());
+}
+
+TEST_F(WindowTest, AShaderThatFailsNamesItsFileAndLine) {
+    fs::path root = fs::temp_directory_path() / "lintas-bad-shader";
+    fs::create_directories(root / "shaders");
+    std::ofstream(root / "shaders" / "lit.frag") << "out vec4 fragColor;\nvoid main() {\n  fragColor = vec4(nope);\n}\n";
+    open(320, 240, {root.string(), LINTAS_CONTENT_DIR}, false);
+    if (!window) return;
+    std::string error;
+    EXPECT_EQ(GlRenderer::create(error), nullptr);
+    EXPECT_NE(error.find((root / "shaders" / "lit.frag").string() + ":3:"), std::string::npos) << error;
+    fs::remove_all(root);
+}
+
+TEST_F(WindowTest, APictureTheDriverCannotTakeShowsAPlaceholderAndOneLogLine) {
+    open(320, 240);
+    if (!window) return;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    TexturePtr huge = Texture::create(static_cast<int>(most) + 1, 1);
+    huge->setName("too wide");
+    TexturePtr fine = Texture::create(4, 4, {1, 0, 0, 1});
+    LogCapture log;
+    unsigned placeholder = renderer->textureName(huge);
+    EXPECT_NE(placeholder, 0u);
+    EXPECT_EQ(renderer->textureName(huge), placeholder);
+    EXPECT_NE(renderer->textureName(fine), placeholder);
+    EXPECT_EQ(log.count("'too wide'"), 1u);
+}
+
+// --- The game's own command line in the window ---
+
+int runGame(const std::string& arguments, std::string& output, const std::string& prefix = "") {
+    fs::path out = fs::temp_directory_path() / "lintas-window-test.out";
+    std::string command = prefix + std::string(LINTAS_GAME_BINARY) + " " + arguments + " > " + out.string() + " 2>&1";
+    int status = std::system(command.c_str());
+    std::ifstream in(out);
+    output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(GameWindow, ScreenshotWritesTheLastFrameAsPng) {
+    fs::path dir = fs::temp_directory_path() / "lintas-screenshot-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string output;
+    ASSERT_EQ(runGame("--data-dir " + (dir / "data").string() + " --scene Play --frames 10 --window 480x270 --screenshot " +
+                          (dir / "shot.png").string(),
+                      output),
+              0)
+        << output;
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels = stbi_load((dir / "shot.png").c_str(), &w, &h, &n, 4);
+    ASSERT_NE(pixels, nullptr) << output;
+    EXPECT_EQ(w, 480);
+    EXPECT_EQ(h, 270);
+    Picture p{w, h, std::vector<std::uint8_t>(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)};
+    stbi_image_free(pixels);
+    EXPECT_GT(p.colours(), 100u);
+    EXPECT_TRUE(isSky(p.at({240, 265})));
+    fs::remove_all(dir);
+}
+
+TEST(GameWindow, WithoutOpenGl33TheGameSaysWhatTheDriverOffersAndExits1) {
+    setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1);
+    std::string output;
+    fs::path dir = fs::temp_directory_path() / "lintas-old-gl-test";
+    int status = runGame("--data-dir " + dir.string() + " --frames 2", output);
+    unsetenv("MESA_GL_VERSION_OVERRIDE");
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("the driver offers OpenGL 3.0"), std::string::npos) << output;
+    fs::remove_all(dir);
+}
+
+TEST(GameWindow, WithoutADisplayTheGameSaysSoOnceAndRunsHeadless) {
+    std::string output;
+    fs::path dir = fs::temp_directory_path() / "lintas-no-display-test";
+    int status = runGame("--data-dir " + dir.string() + " --frames 3", output, "env -u DISPLAY -u WAYLAND_DISPLAY ");
+    EXPECT_EQ(status, 0) << output;
+    std::size_t first = output.find("No display found");
+    ASSERT_NE(first, std::string::npos) << output;
+    EXPECT_EQ(output.find("No display found", first + 1), std::string::npos) << output;
+    EXPECT_NE(output.find("(headless)"), std::string::npos) << output;
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace lintas
