@@ -378,6 +378,17 @@ TEST_F(ScriptConsoleTest, AHoldKeepsTheFingerDownForItsGameTime) {
     EXPECT_TRUE(engine->system<InputSystem>().touches().empty());
 }
 
+TEST_F(ScriptConsoleTest, AStoppedClockFailsTimedLinesInsteadOfHanging) {
+    engine->setTimeScale(0);
+    for (const char* script : {"seconds 1\n", "wait name:Probe ScriptProbe count == 1 within 1\n", "hold name:Pedal 1\n"}) {
+        EXPECT_FALSE(run(script)) << script;
+        EXPECT_NE(failure.find("game time stands still (the time scale is 0)"), std::string::npos) << failure;
+    }
+    frames(2);  // the failed hold lifted its finger
+    EXPECT_TRUE(engine->system<InputSystem>().touches().empty());
+    EXPECT_TRUE(run("tap name:Pedal\nframes 1\n")) << failure;  // a tap needs no game time
+}
+
 TEST_F(ScriptConsoleTest, TapFailsForWhatAFingerCannotTouch) {
     struct Case {
         const char* script;

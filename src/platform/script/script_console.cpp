@@ -276,7 +276,12 @@ void press(ScriptSession& s, const ScriptWord& object, double seconds) {
     double up = s.engine.time() + seconds;
     input.setTouch(finger, at);
     s.runFrame();
-    runFor(s, up - s.engine.time());
+    try {
+        runFor(s, up - s.engine.time());
+    } catch (const ScriptError&) {
+        input.endTouch(finger);  // a failed hold leaves no finger behind
+        throw;
+    }
     input.endTouch(finger);
     s.runFrame();
 }
