@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "menu/stored_keys.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/render_system.h"
@@ -171,6 +172,11 @@ int runGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         } else if (!line.script.empty()) {
             runFrame();  // its started hooks run
             ScriptConsole console(engine, runFrame, out);
+            if (window)
+                console.setScreenSizer([&](int w, int h) {
+                    window->setSize(w, h);
+                    engine.system<InputSystem>().setScreenSize(window->drawableSize());
+                });
             status = console.runText(script, line.script) ? 0 : 1;
         } else if (frameLimit >= 0) {
             while (framesRun < frameLimit && !engine.quitRequested()) runFrame();

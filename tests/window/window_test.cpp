@@ -272,6 +272,26 @@ TEST(GameWindow, ScreenshotWritesTheLastFrameAsPng) {
     fs::remove_all(dir);
 }
 
+TEST(GameWindow, AScriptsScreenCommandSizesTheWindow) {
+    fs::path dir = fs::temp_directory_path() / "lintas-screen-script-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "screen.script") << "screen 400 300\nframes 12\n";
+    std::string output;
+    ASSERT_EQ(runGame("--data-dir " + (dir / "data").string() + " --scene Play --frames 10 --window 480x270 --script " +
+                          (dir / "screen.script").string() + " --screenshot " + (dir / "shot.png").string(),
+                      output),
+              0)
+        << output;
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels = stbi_load((dir / "shot.png").c_str(), &w, &h, &n, 4);
+    ASSERT_NE(pixels, nullptr) << output;
+    stbi_image_free(pixels);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300);
+    fs::remove_all(dir);
+}
+
 TEST(GameWindow, WithoutOpenGl33TheGameSaysWhatTheDriverOffersAndExits1) {
     setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1);
     std::string output;

@@ -296,8 +296,9 @@ void hold(ScriptSession& s, Args a) {
 
 void screen(ScriptSession& s, Args a) {
     constexpr int kLargest = 16384;
-    auto w = static_cast<float>(wholeNumber(a[0], 1, kLargest)), h = static_cast<float>(wholeNumber(a[1], 1, kLargest));
-    s.engine.system<InputSystem>().setScreenSize({w, h});
+    int w = static_cast<int>(wholeNumber(a[0], 1, kLargest)), h = static_cast<int>(wholeNumber(a[1], 1, kLargest));
+    if (s.sizeScreen) s.sizeScreen(w, h);
+    else s.engine.system<InputSystem>().setScreenSize({static_cast<float>(w), static_cast<float>(h)});
 }
 
 // --- Waiting for the game
@@ -410,7 +411,7 @@ constexpr Command kCommands[] = {
     {"count", "TYPE CMP N", "check how many active objects carry an enabled TYPE", count},
     {"print count", "TYPE", "print how many active objects carry an enabled TYPE", printCount},
     {"print store", "KEY", "print a stored value", printStore},
-    {"screen", "W H", "the screen size in pixels that the interface lays out for", screen},
+    {"screen", "W H", "the screen size in pixels: the headless screen's, or the window's", screen},
     {"help", "[COMMAND]", "print the commands, or those starting with COMMAND", help},
 };
 
@@ -494,7 +495,7 @@ std::string ScriptConsole::help(const std::string& command) {
 }
 
 ScriptConsole::ScriptConsole(Engine& engine, std::function<void()> runFrame, std::ostream& out)
-    : session_{engine, std::move(runFrame), out} {}
+    : session_{engine, std::move(runFrame), out, 0, {}} {}
 
 bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
     namespace fs = std::filesystem;

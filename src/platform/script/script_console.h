@@ -23,7 +23,7 @@
 //   count TYPE CMP N                                check how many active objects carry an enabled TYPE
 //   print count TYPE                                print how many active objects carry an enabled TYPE
 //   print store KEY                                 print a stored value
-//   screen W H                                      the screen size in pixels that the interface lays out for
+//   screen W H                                      the screen size in pixels: the headless screen's, or the window's
 //   help [COMMAND]                                  print the commands, or those starting with COMMAND
 // OBJECT is tag:TAG, name:NAME, a path SCENE:/Parent/Child, type:TYPE (the first active object with
 // an enabled TYPE, in scene load order and then file order), type:TYPE#N (the N-th, from 0), or
@@ -54,6 +54,7 @@ struct ScriptSession {
     std::function<void()> runFrame;  // one whole frame, exactly as the game loop runs it
     std::ostream& out;
     std::size_t logStart = 0;        // the log's length when the script began
+    std::function<void(int width, int height)> sizeScreen;  // a window's; empty: the headless screen's
 };
 
 class ScriptConsole {
@@ -63,6 +64,8 @@ public:
     bool runFile(const std::string& path);                          // false: a line failed
     bool runText(const std::string& text, const std::string& name);  // name: for messages
     const std::string& failure() const { return failure_; }          // what failed, for people
+    // How `screen W H` sizes a window; without one it sets the headless screen size.
+    void setScreenSizer(std::function<void(int width, int height)> size) { session_.sizeScreen = std::move(size); }
     static std::string help(const std::string& command = "");        // what `help` prints
 
 private:

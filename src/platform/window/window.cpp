@@ -103,6 +103,12 @@ void Window::setFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) mode_.fullscreen = on;
 }
 
+void Window::setSize(int width, int height) {
+    setFullscreen(false);
+    SDL_SetWindowSize(window_, width, height);
+    resized();
+}
+
 void Window::resized() {
     if (mode_.fullscreen) return;
     SDL_GetWindowSize(window_, &mode_.width, &mode_.height);

@@ -35,6 +35,7 @@ public:
     void setFullscreen(bool on);
     void toggleFullscreen() { setFullscreen(!mode_.fullscreen); }
     void resized();                          // the windowed size follows the window's
+    void setSize(int width, int height);     // windowed, at this size
     bool minimized() const;
     void swap();
 
