@@ -196,7 +196,13 @@ int runGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         }
         loop.reset();
     }
-    Store::instance().close();
+    Store& store = Store::instance();
+    store.close();
+    if (std::size_t lost = store.unsavedChanges()) {
+        err << "lintas: " << lost << " changes to the player's data could not be saved in "
+            << (std::filesystem::path(dataDir) / kStoreFile).string() << "; see the log\n";
+        status = 3;
+    }
     log::info("Lintas stops");
     log::openFile("");
     return status;

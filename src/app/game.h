@@ -12,7 +12,7 @@ namespace lintas {
 
 // Runs the game as the command line says; returns the process exit status
 // (0 done, 1 a script check or the start scene failed, 2 a bad command line or a script that
-// cannot be read as text).
+// cannot be read as text, 3 changes to the player's data could not be saved).
 int runGame(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace lintas

@@ -1,5 +1,7 @@
 #include "driving/game_manager.h"
 
+#include "input/game_input.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -47,6 +49,7 @@ void GameManager::show(const Ref<SceneObject>& o, bool on) {
 
 void GameManager::onCreated() {
     LampuOn = false;  // shared by the class, but every trip starts with its lamps off
+    GameInput::resetAmounts();  // a pedal held as the last trip ended never got its release
     show(CanvasLoading, true);
     StartAdverts();
 

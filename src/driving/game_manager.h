@@ -161,6 +161,7 @@ public:
     std::vector<Ref<SceneObject>> daftarPenumpang;
     Ref<Component> waypointMover;               // the ferry's mover
     bool Finish = false, Laut = false;
+    bool returningToMenu = false;               // the way back has begun: once a trip
     bool Penumpang = false, Pickup = false, KapalMaju = false, FuelPump = false;
 
     Ref<SceneObject> PenumpangKiri, PenumpangKanan;  // passenger group templates by traffic side

@@ -113,12 +113,16 @@ Routine GameManager::KeSceneAwal() {
 }
 
 void GameManager::KembaliKemenu() {
+    if (returningToMenu) return;  // the sea calls it every frame
+    returningToMenu = true;
     if (interstitial && interstitial->isLoaded()) interstitial->show();
     startRoutine(KeSceneAwal());
     Analytics::logEvent("kembali_kemenu", "menu", "auto");
 }
 
 void GameManager::TombolHome() {
+    if (returningToMenu) return;
+    returningToMenu = true;
     if (interstitial && interstitial->isLoaded()) interstitial->show();
     startRoutine(KeSceneAwal());
     Analytics::logEvent("tombol_home", "home", "auto");

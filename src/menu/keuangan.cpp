@@ -2,17 +2,28 @@
 
 #include "menu/money_format.h"
 #include "menu/stored_keys.h"
+#include "platform/log/log.h"
 
 namespace lintas {
 
 std::int32_t Keuangan::currency = 0;
 
 void Keuangan::LoadCurrency() {
-    if (!keys::Currency.exists()) {
+    Store& store = Store::instance();
+    const std::string& key = keys::Currency.name();
+    if (store.kind(key) == StoreKind::Int) {
+        currency = keys::Currency.read();
+        return;
+    }
+    if (!store.hasKey(key) && !store.unreadable(key)) {  // a fresh or cleared game
         ClearData();
         return;
     }
-    currency = keys::Currency.read();
+    // A balance that cannot be read is no reason to forget what the player owns.
+    log::warning("The stored \"Currency\" cannot be read; the balance starts at " + std::to_string(startingCurrency) +
+                 " and every other stored value is kept");
+    currency = startingCurrency;
+    SaveCurrency();
 }
 
 void Keuangan::SaveCurrency() { keys::Currency.write(currency); }

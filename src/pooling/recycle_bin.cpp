@@ -52,8 +52,8 @@ SceneObject* RecycleBin::Spawn(lintas::Vec3 Position, lintas::Quat Rotation) {
 }
 
 void RecycleBin::Recycle(SceneObject* go) {
-    // Only an inactive object can be waiting already: the stack is searched for those alone.
-    if (!go || (!go->activeSelf() && isWaiting(go))) return;
+    // Searched whatever its state: other code may have switched a waiting object on.
+    if (!go || isWaiting(go)) return;
     if (static_cast<int>(PooledObjects.size()) >= MaxItems) return;
     if (IPooled* p = firstPooled(*go)) p->OnRecycle();
     go->setActive(false);

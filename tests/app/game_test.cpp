@@ -48,6 +48,17 @@ TEST_F(GameProcess, AScriptRunsAfterTheStartSceneAndItsFailedCheckExitsOne) {
     EXPECT_NE(out.str().find("test.script:2: active name:Window true\n  found inactive"), std::string::npos) << out.str();
 }
 
+// A folder where store.db should be: the run goes on in memory, then says what it could not keep.
+TEST_F(GameProcess, ChangesThatCouldNotBeSavedExitThree) {
+    std::filesystem::create_directories(dir / "data" / "store.db");
+    EXPECT_EQ(runScript("store set int Currency 5\nframes 1\n"), 3) << out.str() << err.str();
+    EXPECT_NE(err.str().find("changes to the player's data could not be saved in " + (dir / "data" / "store.db").string()),
+              std::string::npos)
+        << err.str();
+    std::filesystem::remove_all(dir / "data" / "store.db");
+    EXPECT_EQ(runScript("store set int Currency 5\nframes 1\n"), 0) << err.str();
+}
+
 TEST_F(GameProcess, ABadCommandLineIsOneLineAndStatusTwo) {
     struct Case {
         std::vector<std::string> args;

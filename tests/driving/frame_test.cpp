@@ -127,15 +127,34 @@ TEST_F(FrameLoop, FinishHidesTheControlsAndZeroesTheInputsEveryFrame) {
 
 TEST_F(FrameLoop, FallingIntoTheSeaReturnsToTheMenuAboutASecondLater) {
     GameManager& g = play();
+    seconds(2.5);  // the trip's own fade-out is over
     g.vehicleSound->Laut = true;
     frames(1);
     EXPECT_FALSE(g.PanelKontrol->activeSelf());
     EXPECT_TRUE(g.PanelFailed->activeSelf());
     g.TombolLampuUtama();  // whatever else is pressed
     g.BukaPintuKiri();
-    EXPECT_NEAR(secondsUntilMenu(), 1.0, 0.05);
-    EXPECT_GE(events->events.size(), 50u);  // the return starts again every frame until the menu opens
+    g.TombolHome();        // a return already on its way is not started again
+    seconds(0.9);
+    ASSERT_TRUE(g.screenFade);
+    EXPECT_GT(g.screenFade->color.a, 0.8f);  // the fade darkens instead of starting over each frame
+    EXPECT_NEAR(secondsUntilMenu() + 0.9, 1.0, 0.05);
+    ASSERT_EQ(events->events.size(), 1u);  // the return starts once a trip
     EXPECT_EQ(events->events.front().name, "kembali_kemenu");
+}
+
+// A pedal held when the last trip ended (home button, the sea) never got its release: every
+// target is at rest when the next trip starts.
+TEST_F(FrameLoop, ATripStartsWithEveryInputTargetAtRest) {
+    GameInput::accelAmount = 1;
+    GameInput::steerAmount = -1;
+    GameInput::brakeAmount = 1;
+    GameInput::handbrakeAmount = 1;
+    play();
+    EXPECT_EQ(GameInput::accelAmount, 0);
+    EXPECT_EQ(GameInput::steerAmount, 0);
+    EXPECT_EQ(GameInput::brakeAmount, 0);
+    EXPECT_EQ(GameInput::handbrakeAmount, 0);
 }
 
 }  // namespace

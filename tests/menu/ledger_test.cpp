@@ -2,10 +2,15 @@
 // writes, and balances that must stop at the 32-bit limits instead of wrapping.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
 #include <limits>
 
 #include "menu/keuangan.h"
 #include "menu/stored_keys.h"
+#include "platform/log/log.h"
 #include "platform/store/store.h"
 
 namespace lintas {
@@ -46,6 +51,41 @@ TEST_F(Ledger, AStoredZeroIsABalanceNotAnAbsentKey) {
     Keuangan::LoadCurrency();
     EXPECT_EQ(Keuangan::currency, 0);
     EXPECT_EQ(keys::CarID.read(), 2);
+}
+
+// Only a store that truly lacks "Currency" is cleared: one that holds it in a form that cannot be
+// read keeps the vehicles and parts the player owns.
+TEST(LedgerFile, AnUnreadableBalanceStartsAt4000AndKeepsEveryOtherKey) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "lintas-ledger-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    std::string path = pattern + "/store.db";
+    const char* rows[] = {"UPDATE store SET value = 'lots' WHERE key = 'Currency'",
+                          "UPDATE store SET kind = 'INT' WHERE key = 'Currency'",
+                          "UPDATE store SET kind = 'float', value = 12.5 WHERE key = 'Currency'"};
+    for (const char* damage : rows) {
+        SCOPED_TRACE(damage);
+        Store& store = Store::instance();
+        ASSERT_TRUE(store.open(path));
+        store.deleteAll();
+        keys::Currency.write(900);
+        keys::Car(2).write(keys::kOwned);
+        store.close();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, damage, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        LogCapture log;
+        ASSERT_TRUE(store.open(path));
+        Keuangan::LoadCurrency();
+        EXPECT_EQ(Keuangan::currency, Keuangan::startingCurrency);
+        EXPECT_EQ(keys::Car(2).read(), keys::kOwned);
+        EXPECT_EQ(keys::Currency.read(), Keuangan::startingCurrency);
+        EXPECT_TRUE(log.containsAt(LogLevel::Warning, "The stored \"Currency\" cannot be read"));
+    }
+    Store::instance().openInMemory();
+    fs::remove_all(pattern);
 }
 
 TEST_F(Ledger, AddReadsTheStoreWhileDeductUsesTheBalanceInMemory) {

@@ -389,10 +389,90 @@ TEST_F(StoreFile, AFileThatCannotBeCreatedFailsAndNamesIt) {
     EXPECT_FALSE(store.open(missing));
     EXPECT_TRUE(capture.containsAt(LogLevel::Error, "'" + missing + "'"));
     EXPECT_EQ(store.path(), "");
+    EXPECT_EQ(store.unsavedChanges(), 0u);
     store.setInt("Currency", 10);  // still usable, in memory
     store.commit();
     EXPECT_EQ(store.getInt("Currency"), 10);
+    EXPECT_EQ(store.unsavedChanges(), 1u);  // the run ends with a change it could not keep
     EXPECT_TRUE(damagedFiles().empty());
+}
+
+// Rows written by something else: numbers beyond a kind's range are saturated with a warning that
+// names the key; kinds and values this store never writes read as absent and stay in the file.
+TEST_F(StoreFile, RowsOfOtherProgramsAreSaturatedOrReadAsAbsentAndKept) {
+    {
+        Store store;
+        ASSERT_TRUE(store.open(path_));
+        store.setInt("Keep", 1);
+    }
+    const char* rows =
+        "INSERT INTO store VALUES ('Big', 'int', 4294967301);"
+        "INSERT INTO store VALUES ('Low', 'int', -2147483649);"
+        "INSERT INTO store VALUES ('Edge', 'int', 2147483648);"
+        "INSERT INTO store VALUES ('Huge', 'float', 1e300);"
+        "INSERT INTO store VALUES ('Whole', 'float', 3);"
+        "INSERT INTO store VALUES ('Upper', 'INT', 5);"
+        "INSERT INTO store VALUES ('Currency', 'int', 'lots');"
+        "INSERT INTO store VALUES ('Null', 'int', NULL);"
+        "INSERT INTO store VALUES ('Real', 'int', 2.5);"
+        "INSERT INTO store VALUES ('Number', 'string', 12);"
+        "INSERT INTO store VALUES ('Bytes', 'string', x'00ff');";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, rows, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    std::string before = contents(path_);
+
+    LogCapture capture;
+    Store store;
+    ASSERT_TRUE(store.open(path_));
+    EXPECT_EQ(store.getInt("Big"), INT_MAX);
+    EXPECT_EQ(store.getInt("Low"), INT_MIN);
+    EXPECT_EQ(store.getInt("Edge"), INT_MAX);
+    EXPECT_EQ(store.getFloat("Huge"), std::numeric_limits<float>::max());
+    EXPECT_EQ(store.getFloat("Whole"), 3.0f);
+    EXPECT_EQ(store.getInt("Keep"), 1);
+    for (const char* key : {"Big", "Low", "Edge", "Huge"}) {
+        EXPECT_EQ(capture.count(std::string("key '") + key + "' holds"), 1u) << key;
+        EXPECT_FALSE(store.unreadable(key));
+    }
+    for (const char* key : {"Upper", "Currency", "Null", "Real", "Number", "Bytes"}) {
+        EXPECT_FALSE(store.hasKey(key)) << key;
+        EXPECT_TRUE(store.unreadable(key)) << key;
+        EXPECT_EQ(store.getInt(key, -7), -7) << key;
+    }
+    EXPECT_EQ(capture.count("not of a kind this game writes"), 1u);  // one line for them all
+    EXPECT_TRUE(capture.contains("6 rows are not of a kind this game writes"));
+    EXPECT_TRUE(capture.contains("'Upper' (kind 'INT')"));
+    EXPECT_TRUE(capture.contains("and 1 more"));
+    store.close();
+    EXPECT_TRUE(contents(path_) == before) << "reading changed the file";
+
+    // A write replaces the unreadable row; the others stay as they were.
+    ASSERT_TRUE(store.open(path_));
+    store.setInt("Currency", 5);
+    EXPECT_FALSE(store.unreadable("Currency"));
+    store.close();
+    ASSERT_TRUE(store.open(path_));
+    EXPECT_EQ(store.getInt("Currency"), 5);
+    EXPECT_TRUE(store.unreadable("Upper"));
+}
+
+TEST_F(StoreFile, ChangesLeftByAFailingCommitCountAsUnsaved) {
+    Store store;
+    ASSERT_TRUE(store.open(path_));
+    store.setInt("Currency", 1);
+    store.commit();
+    sqlite3* other = nullptr;  // another connection holds the write lock past the busy timeout
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LogCapture capture;
+    store.setInt("Currency", 2);
+    store.setInt("Owned", 3);
+    store.close();
+    EXPECT_EQ(store.unsavedChanges(), 2u);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
 }
 
 }  // namespace

@@ -130,6 +130,17 @@ TEST_F(PoolTest, LastRecycledIsFirstReusedAndADoubleRecycleKeepsOneEntry) {
     EXPECT_EQ(m->Pools[0].ObjectCount(), 2);
 }
 
+TEST_F(PoolTest, AWaitingObjectSwitchedOnElsewhereIsStillKeptOnce) {
+    RecyclerManager* m = manager({bin("Car1", 3)});
+    SceneObject* a = RecyclerManager::Spawn("Car1", {}, Quat(1, 0, 0, 0));
+    ObjectPoolingExtentions::Recycle(a);
+    a->setActive(true);  // other code, not the pool
+    ObjectPoolingExtentions::Recycle(a);
+    EXPECT_EQ(m->Pools[0].waitingCount(), 1u);
+    EXPECT_EQ(RecyclerManager::Spawn("Car1", {}, Quat(1, 0, 0, 0)), a);
+    EXPECT_NE(RecyclerManager::Spawn("Car1", {}, Quat(1, 0, 0, 0)), a);  // not handed out twice
+}
+
 TEST_F(PoolTest, HandedOutObjectsAreRememberedForGoodAndOthersIgnored) {
     manager({bin("Car1", 2)});
     SceneObject* a = RecyclerManager::Spawn("Car1", {}, Quat(1, 0, 0, 0));

@@ -4,12 +4,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 // The file holds one table:
 //   CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)
@@ -70,7 +73,65 @@ bool sameValue(const std::variant<int, float, std::string>& a,
     return a == b;
 }
 
+constexpr std::size_t kForeignRowsNamed = 5;
+
+std::string columnText(sqlite3_stmt* row, int column) {
+    const unsigned char* text = sqlite3_column_text(row, column);
+    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
+                : std::string();
+}
+
+const char* sqlTypeName(int type) {
+    switch (type) {
+        case SQLITE_INTEGER: return "a whole number";
+        case SQLITE_FLOAT: return "a real number";
+        case SQLITE_TEXT: return "text";
+        case SQLITE_BLOB: return "bytes";
+        default: return "NULL";
+    }
+}
+
 }  // namespace
+
+// One row of the file as the store reads it. Each kind has the SQLite types the store writes for
+// it: int an INTEGER, float a REAL (NULL for NaN; an INTEGER is taken too), string TEXT. Anything
+// else is a problem; numbers beyond the kind's range are saturated.
+Store::RowReading Store::readRow(sqlite3_stmt* row) {
+    RowReading r;
+    r.key = columnText(row, 0);
+    if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
+        r.problem = std::string("a key of ") + sqlTypeName(sqlite3_column_type(row, 0));
+        return r;
+    }
+    std::string kind = sqlite3_column_type(row, 1) == SQLITE_TEXT ? columnText(row, 1) : "";
+    int type = sqlite3_column_type(row, 2);
+    if (kind == "int" && type == SQLITE_INTEGER) {
+        std::int64_t v = sqlite3_column_int64(row, 2);
+        int clamped = static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+        if (clamped != v) r.saturated = std::to_string(v);
+        r.value = clamped;
+    } else if (kind == "float" && (type == SQLITE_FLOAT || type == SQLITE_INTEGER || type == SQLITE_NULL)) {
+        double v = type == SQLITE_NULL ? std::nan("") : sqlite3_column_double(row, 2);
+        if (std::isfinite(v) && std::abs(v) > FLT_MAX) {
+            r.saturated = std::to_string(v);
+            v = std::copysign(static_cast<double>(FLT_MAX), v);
+        }
+        r.value = static_cast<float>(v);
+    } else if (kind == "string" && type == SQLITE_TEXT) {
+        r.value = columnText(row, 2);
+    } else if (kind == "int" || kind == "float" || kind == "string") {
+        r.problem = "kind '" + kind + "' holding " + sqlTypeName(type);
+    } else {
+        r.problem = "kind '" + columnText(row, 1) + "'";
+    }
+    return r;
+}
+
+std::string Store::describe(const Value& value) {
+    if (const int* i = std::get_if<int>(&value)) return std::to_string(*i);
+    if (const float* f = std::get_if<float>(&value)) return std::to_string(*f);
+    return "'" + std::get<std::string>(value) + "'";
+}
 
 struct Store::Database {
     sqlite3* handle = nullptr;
@@ -176,33 +237,30 @@ Store::OpenResult Store::openFile(const std::string& path, std::string& why) {
     Statement select = db.prepare("SELECT key, kind, value FROM store");
     if (!select) return failure("reading");
     Table loaded;
+    KeySet unreadable;
+    std::vector<std::string> foreign;  // rows of kinds this store never writes, for one warning
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        sqlite3_stmt* row = select.get();
-        if (sqlite3_column_type(row, 0) == SQLITE_NULL) continue;
-        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
-                        static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
-        const unsigned char* kindText = sqlite3_column_text(row, 1);
-        std::string_view kind = kindText ? reinterpret_cast<const char*>(kindText) : "";
-        if (kind == "int") {
-            loaded.emplace(std::move(key), sqlite3_column_int(row, 2));
-        } else if (kind == "float") {
-            float value = sqlite3_column_type(row, 2) == SQLITE_NULL
-                              ? std::nanf("")
-                              : static_cast<float>(sqlite3_column_double(row, 2));
-            loaded.emplace(std::move(key), value);
-        } else if (kind == "string") {
-            const unsigned char* text = sqlite3_column_text(row, 2);
-            loaded.emplace(std::move(key),
-                           text ? std::string(reinterpret_cast<const char*>(text),
-                                              static_cast<std::size_t>(sqlite3_column_bytes(row, 2)))
-                                : std::string());
-        } else {
-            log::warning("Store file " + inQuotes(path) + ": key '" + key + "' has unknown kind '" +
-                         std::string(kind) + "'; ignored.");
+        RowReading r = readRow(select.get());
+        if (!r.problem.empty()) {
+            foreign.push_back("'" + r.key + "' (" + r.problem + ")");
+            unreadable.insert(std::move(r.key));
+            continue;
         }
+        if (!r.saturated.empty())
+            log::warning("Store file " + inQuotes(path) + ": key '" + r.key + "' holds " + r.saturated +
+                         ", beyond what its kind holds; read as " + describe(r.value) + ".");
+        loaded.emplace(std::move(r.key), std::move(r.value));
     }
     if (rc != SQLITE_DONE) return failure("reading");
     select.reset();
+    if (!foreign.empty()) {
+        std::string list;
+        for (std::size_t i = 0; i < foreign.size() && i < kForeignRowsNamed; ++i) list += (i ? ", " : "") + foreign[i];
+        if (foreign.size() > kForeignRowsNamed) list += " and " + std::to_string(foreign.size() - kForeignRowsNamed) + " more";
+        log::warning("Store file " + inQuotes(path) + ": " + std::to_string(foreign.size()) +
+                     (foreign.size() == 1 ? " row is" : " rows are") +
+                     " not of a kind this game writes; kept in the file as they are and read as absent: " + list + ".");
+    }
 
     db.begin = db.prepare("BEGIN IMMEDIATE");
     db.commit = db.prepare("COMMIT");
@@ -214,6 +272,7 @@ Store::OpenResult Store::openFile(const std::string& path, std::string& why) {
         return failure("preparing statements");
     }
     table_ = std::move(loaded);
+    unreadable_ = std::move(unreadable);
     return OpenResult::Ok;
 }
 
@@ -241,9 +300,12 @@ bool Store::moveAside(const std::string& path, const std::string& why) {
 bool Store::open(const std::string& path) {
     close();
     table_.clear();
+    unreadable_.clear();
     dirty_.clear();
     clearPending_ = false;
     commitFailing_ = false;
+    unsaved_ = 0;
+    fileLost_ = false;
 
     std::string why;
     OpenResult result = openFile(path, why);
@@ -259,6 +321,8 @@ bool Store::open(const std::string& path) {
     if (result != OpenResult::Ok) {
         db_.reset();
         table_.clear();
+        unreadable_.clear();
+        fileLost_ = true;
         log::error("Store file " + inQuotes(path) + " cannot be opened: " + why +
                    "; nothing will be saved this run.");
         return false;
@@ -270,8 +334,11 @@ bool Store::open(const std::string& path) {
 void Store::openInMemory() {
     close();
     table_.clear();
+    unreadable_.clear();
     dirty_.clear();
     clearPending_ = false;
+    unsaved_ = 0;
+    fileLost_ = false;
 }
 
 void Store::close() {
@@ -279,8 +346,10 @@ void Store::close() {
     if (db_ && pendingWrites() > 0) {
         log::error("Store file " + inQuotes(path_) + " closed with " +
                    std::to_string(pendingWrites()) + " unsaved changes.");
+        unsaved_ += pendingWrites();
     }
     db_.reset();
+    fileLost_ = false;
     dirty_.clear();
     clearPending_ = false;
     path_.clear();
@@ -289,6 +358,10 @@ void Store::close() {
 // ---- Reads ------------------------------------------------------------------------------------
 
 bool Store::hasKey(std::string_view key) const { return table_.find(key) != table_.end(); }
+
+bool Store::unreadable(std::string_view key) const { return unreadable_.find(key) != unreadable_.end(); }
+
+std::size_t Store::unsavedChanges() const { return unsaved_; }
 
 std::optional<StoreKind> Store::kind(std::string_view key) const {
     auto it = table_.find(key);
@@ -328,6 +401,7 @@ void Store::setFloat(std::string_view key, float value) { set(key, value); }
 void Store::setString(std::string_view key, const std::string& value) { set(key, value); }
 
 void Store::set(std::string_view key, Value value) {
+    if (auto u = unreadable_.find(key); u != unreadable_.end()) unreadable_.erase(u);  // the write replaces the row
     auto it = table_.find(key);
     if (it == table_.end()) {
         table_.emplace(std::string(key), std::move(value));
@@ -348,6 +422,7 @@ void Store::deleteKey(std::string_view key) {
 
 void Store::deleteAll() {
     table_.clear();
+    unreadable_.clear();
     dirty_.clear();  // the clear covers every key; only writes after it need queueing
     clearPending_ = true;
 }
@@ -365,6 +440,7 @@ const std::string& Store::path() const { return path_; }
 void Store::commit() {
     if (dirty_.empty() && !clearPending_) return;
     if (!db_) {
+        if (fileLost_) unsaved_ += pendingWrites();  // a file was asked for and could not be opened
         dirty_.clear();
         clearPending_ = false;
         return;

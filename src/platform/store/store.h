@@ -40,6 +40,9 @@ public:
     void close();                             // commits pending writes, closes; memory stays readable
 
     bool hasKey(std::string_view key) const;
+    // The file has a row for the key that cannot be read (a kind or value this store never
+    // writes); it is kept as it is, and the key reads as absent until it is written.
+    bool unreadable(std::string_view key) const;
     std::optional<StoreKind> kind(std::string_view key) const;  // absent: nullopt
     std::size_t keyCount() const;
     int getInt(std::string_view key, int def = 0) const;               // wrong kind or absent: def
@@ -54,7 +57,10 @@ public:
 
     void commit();                            // queued changes in one transaction; none: no work
     std::size_t pendingWrites() const;        // keys changed since the last commit (+1 for deleteAll)
-    const std::string& path() const;          // the open file; empty for an in-memory store
+    const std::string& path() const;          // the open file (or the one that failed); empty in memory
+    // Changes this run could not write to its file: made while the file could not be opened, or
+    // left when it was closed with a commit still failing.
+    std::size_t unsavedChanges() const;
 
 private:
     using Value = std::variant<int, float, std::string>;  // index order matches StoreKind
@@ -69,6 +75,14 @@ private:
     using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
 
     struct Database;  // the open file and its prepared statements
+    struct RowReading {
+        std::string key;
+        Value value;
+        std::string problem;    // not empty: the row is not one this store writes
+        std::string saturated;  // not empty: the stored number, beyond the kind's range
+    };
+    static RowReading readRow(sqlite3_stmt* row);
+    static std::string describe(const Value& value);
 
     enum class OpenResult { Ok, Damaged, Failed };
     OpenResult openFile(const std::string& path, std::string& why);
@@ -78,8 +92,11 @@ private:
 
     Table table_;
     KeySet dirty_;               // keys whose memory value differs from the file
+    KeySet unreadable_;          // keys of rows in the file that could not be read
     bool clearPending_ = false;  // deleteAll() since the last commit
     bool commitFailing_ = false; // reported once until a commit succeeds again
+    bool fileLost_ = false;      // open() failed: writes go to memory only
+    std::size_t unsaved_ = 0;
     std::string path_;
     std::unique_ptr<Database> db_;
 };
