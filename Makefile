@@ -1,11 +1,15 @@
 # make run   build the game and start it (headless when there is no display)
 # make test  build with AddressSanitizer and UndefinedBehaviorSanitizer and run every test
 # make bench build optimised and run the bench programs
+# make fuzz  mutate scene, template and store files under the sanitizers (FUZZ_MUTANTS, FUZZ_SEED)
 
 JOBS ?= $(shell nproc)
 RUN_ARGS ?=
 
-.PHONY: run test bench setup build build-asan clean
+FUZZ_MUTANTS ?= 400
+FUZZ_SEED ?= $(shell date +%s)
+
+.PHONY: run test bench fuzz setup build build-asan clean
 
 setup:
 	@scripts/setup
@@ -23,6 +27,10 @@ run: build
 
 test: build-asan
 	@cd build/asan && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+fuzz: build-asan
+	@echo "fuzz seed $(FUZZ_SEED), $(FUZZ_MUTANTS) mutants a kind (again: make fuzz FUZZ_SEED=$(FUZZ_SEED))"
+	@LINTAS_FUZZ_SEED=$(FUZZ_SEED) LINTAS_FUZZ_MUTANTS=$(FUZZ_MUTANTS) build/asan/tests/fuzz/lintas_fuzz_tests
 
 bench: setup
 	@cmake --log-level=WARNING -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DLINTAS_TESTS=OFF -DLINTAS_BENCH=ON 
