@@ -1,13 +1,17 @@
 #include "input/car_input.h"
 
 #include "input/game_input.h"
+#include "input/player_controls.h"
 #include "input/setir.h"
 #include "menu/stored_keys.h"
 #include "platform/input/input.h"
 
 namespace lintas {
 
-void CarInput::onStarted() { vehicle = object().getComponent<VehiclePhysics>(); }
+void CarInput::onStarted() {
+    vehicle = object().getComponent<VehiclePhysics>();
+    controls = Engine::current().findComponent<PlayerControls>();
+}
 
 void CarInput::onPhysicsStep() {
     GetInput();
@@ -18,7 +22,9 @@ void CarInput::onPhysicsStep() {
 // or the console takes effect at the next one.
 void CarInput::GetInput() {
     std::string mode = keys::Setir.read();
-    if (mode == stored::kControlButtons) Steer = math::moveTowards(Steer, GameInput::steerAmount, 0.1f);
+    if (const PlayerControls* keysAndPads = controls.get(); keysAndPads && keysAndPads->steering)
+        Steer = math::moveTowards(Steer, keysAndPads->steer, 0.1f);
+    else if (mode == stored::kControlButtons) Steer = math::moveTowards(Steer, GameInput::steerAmount, 0.1f);
     else if (mode == stored::kControlTilt) Steer = math::moveTowards(Steer, Input::acceleration().x, 0.1f);
     else Steer = Setir::GetInput();
     Accell = math::moveTowards(Accell, GameInput::accelAmount, 0.05f);

@@ -1,12 +1,15 @@
 #pragma once
 // The player's vehicle input: every physics step it moves its four values towards the targets the
 // on-screen controls set in GameInput (steering from the buttons, the device's tilt or the
-// on-screen wheel, by the stored control mode) and writes them to the vehicle physics.
+// on-screen wheel, by the stored control mode) and writes them to the vehicle physics. While the
+// player's keys or gamepad steer (PlayerControls), the steering follows them in every mode.
 
 #include "platform/physics/vehicle_physics.h"
 #include "platform/reflect/describe.h"
 
 namespace lintas {
+
+class PlayerControls;
 
 class CarInput : public Component {
 public:
@@ -20,6 +23,7 @@ public:
     float Handbrake = 0;
 
     Ref<VehiclePhysics> vehicle;  // on the same object, looked up when first started
+    Ref<PlayerControls> controls; // the driving scene's keys and pads, looked up when first started
 
     static void describe(Describe<CarInput>& d);
     void onStarted() override;

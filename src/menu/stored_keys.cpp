@@ -41,6 +41,8 @@ FloatKey Camber(WheelCorner wheel, int id) {
 FloatKey AirSus(int id) { return FloatKey("AirSus" + std::to_string(id)); }
 TextKey Kota(int n) { return TextKey("Kota" + std::to_string(n)); }
 
+TextKey Bind(std::string_view action) { return TextKey("Bind" + std::string(action)); }
+
 }  // namespace keys
 
 namespace stored {

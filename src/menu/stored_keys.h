@@ -61,6 +61,8 @@ inline const TextKey LastMP3{"LastMP3"};     // full path of the last song start
 inline const IntKey WindowWidth{"WindowWidth"};    // the window's size when not fullscreen; absent: 1280
 inline const IntKey WindowHeight{"WindowHeight"};  // absent: 720
 inline const TextKey WindowMode{"WindowMode"};     // "Windowed" or "Fullscreen"; absent: windowed
+inline const FloatKey PadDeadZone{"PadDeadZone"};  // sticks and triggers ignore less than this; absent: 0.15
+inline const FloatKey SteerSensitivity{"SteerSensitivity"};  // scales keyboard and stick steering; absent: 1
 
 IntKey Car(int id);                          // 3: vehicle id is owned
 IntKey Livery(int id);                       // built-in livery bought for the vehicle; absent: 0
@@ -69,7 +71,9 @@ IntKey PartOwned(int id, PartKind kind, int item);  // id + "FrontBumper" + item
 IntKey PartFitted(int id, PartKind kind);    // id + "FrontBumperID": the fitted item; absent: 0
 FloatKey Camber(WheelCorner wheel, int id);  // "CamberFL" + id: wheel tilt in degrees; absent: 0
 FloatKey AirSus(int id);                     // suspension height in scene units; absent: 0
-TextKey Kota(int n);                         // display name of city n; no city: reads ""
+TextKey Kota(int n);
+// "Bind" + action ("BindHorn"): the action's keys and pad buttons, ", " between; absent: its defaults
+TextKey Bind(std::string_view action);                         // display name of city n; no city: reads ""
 
 }  // namespace keys
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "platform/log/log.h"
 
@@ -26,6 +27,33 @@ const Touch& InputSystem::touch(int index) const {
         return none;
     }
     return touches_[static_cast<std::size_t>(index)];
+}
+
+float InputSystem::padAxis(PadAxis axis) const {
+    float strongest = 0;
+    for (const auto& [pad, axes] : padAxes_) {
+        float v = axes[static_cast<std::size_t>(axis)];
+        if (std::fabs(v) > std::fabs(strongest)) strongest = v;
+    }
+    return strongest;
+}
+
+std::vector<std::string> InputSystem::keysDown() const {
+    std::vector<std::string> out(down_.begin(), down_.end());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void InputSystem::setPadAxis(int pad, PadAxis axis, float value) {
+    float limit = axis == PadAxis::LeftTrigger || axis == PadAxis::RightTrigger ? 0.0f : -1.0f;
+    nextPadAxes_[pad][static_cast<std::size_t>(axis)] = std::clamp(value, limit, 1.0f);
+}
+
+void InputSystem::releasePad(int pad) {
+    nextPadAxes_.erase(pad);
+    std::string prefix = "joystick " + std::to_string(pad) + " button ";
+    for (const std::string& k : held_)
+        if (k.starts_with(prefix)) releaseNext_.insert(k);
 }
 
 bool InputSystem::mouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
@@ -71,6 +99,7 @@ void InputSystem::beginFrame() {
     }
     mouse_ = nextMouse_;
     acceleration_ = nextAcceleration_;
+    padAxes_ = nextPadAxes_;
 
     // Touches: ended ones leave, moved ones move.
     double now = Engine::current().realtimeSinceStartup();

@@ -1,8 +1,18 @@
 #pragma once
 // Input the game reads: keys and buttons by name ("c", "space", "left", "joystick 1 button 10"),
-// touches, the mouse, and the device's acceleration. A source fills it once a frame, at the start
-// of the frame: the window's events, or a script for tests and the console.
+// touches, the mouse, gamepad sticks and triggers, and the device's acceleration. A source fills
+// it once a frame, at the start of the frame: the window's events (handleSdlEvent), or a script for
+// tests and the console.
+//
+// Key names are SDL's key names in lower case: "w", "space", "escape", "left shift", "f11".
+// Gamepads are numbered from 1 in the order they were plugged in; their buttons are the keys
+// "joystick N button K" and, from any pad, "joystick button K", numbered A 0, B 1, X 2, Y 3, left
+// shoulder 4, right shoulder 5, back 6, start 7, guide 8, left stick 9, right stick 10, then the
+// pad's cross up 11, down 12, left 13, right 14.
 
+#include <array>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -11,7 +21,13 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/math.h"
 
+union SDL_Event;
+
 namespace lintas {
+
+// A gamepad's sticks (-1..1, right and up positive) and triggers (0..1).
+enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
+inline constexpr int kPadAxes = 6;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -37,6 +53,8 @@ public:
     bool mouseButtonDown(int button) const;
     Vec3 acceleration() const { return acceleration_; }  // in g; lying flat: (0, 0, -1)
     Vec2 screenSize() const { return screen_; }
+    float padAxis(PadAxis axis) const;           // the one pushed furthest over every pad
+    std::vector<std::string> keysDown() const;   // every key and button that went down this frame, sorted
 
     // What a source writes; changes show from the next frame on.
     void pressKey(std::string_view name);         // goes down next frame, stays held
@@ -48,7 +66,16 @@ public:
     void setMouseButton(int button, bool down);
     void setAcceleration(Vec3 g) { nextAcceleration_ = g; }
     void setScreenSize(Vec2 size) { screen_ = size; }
+    void setPadAxis(int pad, PadAxis axis, float value);
+    void releasePad(int pad);                     // unplugged: its buttons go up, its axes rest
 
+    // The window's events (sdl_input.cpp): keys, the mouse, touches and game controllers, which
+    // are opened when plugged in. Mouse events SDL makes up from touches are left out: the
+    // touches themselves come.
+    void handleSdlEvent(const SDL_Event& event);
+
+    InputSystem();
+    ~InputSystem() override;
     void beginFrame() override;
 
 private:
@@ -67,6 +94,9 @@ private:
     bool mouseHeld_[3] = {}, mouseDown_[3] = {}, nextMouse3_[3] = {};
     Vec3 acceleration_{0, 0, -1}, nextAcceleration_{0, 0, -1};
     Vec2 screen_{1280, 720};
+    std::map<int, std::array<float, kPadAxes>> padAxes_, nextPadAxes_;
+    struct Sdl;
+    std::unique_ptr<Sdl> sdl_;  // controllers and fingers as SDL numbers them
 };
 
 // The game's static helpers over the current engine's input.

@@ -7,6 +7,7 @@
 #include <stb/stb_image_write.h>
 
 #include "platform/input/input.h"
+#include "platform/log/log.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/engine.h"
@@ -22,6 +23,9 @@ WindowLoop::WindowLoop(Engine& engine, Window& window, GlRenderer& renderer)
     ImGui_ImplSDL2_InitForOpenGL(window.handle(), window.glContext());
     ImGui_ImplOpenGL3_Init("#version 330 core");
     engine_.system<InputSystem>().setScreenSize(window_.drawableSize());
+    // Pads plugged in now or later arrive as events; without them the game still has its keys.
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        log::warning(std::string("Gamepads cannot be used: ") + SDL_GetError());
 }
 
 WindowLoop::~WindowLoop() {
@@ -34,6 +38,7 @@ void WindowLoop::handleEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         ImGui_ImplSDL2_ProcessEvent(&e);
+        engine_.system<InputSystem>().handleSdlEvent(e);
         switch (e.type) {
             case SDL_QUIT:
                 engine_.quit();
