@@ -340,12 +340,13 @@ TEST_F(PainterTest, PicturesComeFromTheWindowAndOnlyTheColourShowsWithoutIt) {
     EXPECT_EQ(textured(list), 12u);  // two quads
     EXPECT_EQ(asked, (std::vector<const Texture*>{sprite.get(), sprite.get()}));
     auto uv = [&](int i) { return Vec2(list.VtxBuffer[i].uv.x, list.VtxBuffer[i].uv.y); };
-    // Image: its bottom left corner shows the picture's bottom left (its last row).
-    EXPECT_EQ(uv(0), Vec2(0, 1));
-    EXPECT_EQ(uv(2), Vec2(1, 0));
+    // Image: its bottom left corner shows the picture's bottom left (v = 0, as GL samples it).
+    EXPECT_EQ(uv(0), Vec2(0, 0));
+    EXPECT_EQ(uv(1), Vec2(0, 1));
+    EXPECT_EQ(uv(2), Vec2(1, 1));
     // RawImage: the right half of the bottom quarter.
-    EXPECT_EQ(uv(4), Vec2(0.5f, 1));
-    EXPECT_EQ(uv(6), Vec2(1, 0.75f));
+    EXPECT_EQ(uv(4), Vec2(0.5f, 0));
+    EXPECT_EQ(uv(6), Vec2(1, 0.25f));
 
     map->setActive(false);
     image->preserveAspect = true;  // a 2:1 picture in a square: 100 × 50 in the middle
@@ -366,8 +367,8 @@ TEST_F(PainterTest, ASlicedPictureKeepsItsCornersAtTheirSize) {
     };
     const ImDrawList& list = paint();
     EXPECT_EQ(list.VtxBuffer.Size, 9 * 4);
-    EXPECT_EQ(uvAt(list, {116, 316}), Vec2(0.25f, 0.25f));  // inner corner of the top left piece
-    EXPECT_EQ(uvAt(list, {284, 384}), Vec2(0.75f, 0.75f));
+    EXPECT_EQ(uvAt(list, {116, 316}), Vec2(0.25f, 0.75f));  // inner corner of the top left piece
+    EXPECT_EQ(uvAt(list, {284, 384}), Vec2(0.75f, 0.25f));
     expectBox(boxOf(list, rgba(255, 255, 255)), {100, 300}, {300, 400});
 
     o->getComponent<RectTransform>()->sizeDelta = {20, 20};  // smaller than two borders: halved

@@ -125,8 +125,7 @@ void polygon(ImDrawList& list, const Frame& f, const std::vector<Vec2>& points, 
     list.PrimReserve((n - 2) * 3, n);
     auto base = static_cast<ImDrawIdx>(list._VtxCurrentIdx);
     for (Vec2 p : points) {
-        ImVec2 uv = fill.texture ? ImVec2(fill.uvRect.x + p.x * fill.uvRect.z, 1 - (fill.uvRect.y + p.y * fill.uvRect.w))
-                                 : white;
+        ImVec2 uv = fill.texture ? ImVec2(fill.uvRect.x + p.x * fill.uvRect.z, fill.uvRect.y + p.y * fill.uvRect.w) : white;
         list.PrimWriteVtx(f.at(fill.lo + p * (fill.hi - fill.lo)), uv, fill.color);
     }
     for (int i = 1; i + 1 < n; ++i) {

@@ -38,8 +38,8 @@ public:
     // Each frame: the current engine's interface on a screen of this many pixels.
     void paint(ImDrawList& list, Vec2 screenSize) const;
 
-    // The window's picture of a texture, rows from the top (ImGui's 0,0 is the texture's first
-    // pixel). Empty, or answering 0: graphics draw their colour only.
+    // The window's picture of a texture, sampled as GL does: v = 0 is the picture's bottom row, as
+    // for the meshes. Empty, or answering 0: graphics draw their colour only.
     std::function<ImTextureID(const Texture*)> textureId;
     std::string fontFolder = "/usr/share/fonts/truetype/dejavu";  // where the DejaVu faces are
 
