@@ -5,6 +5,8 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/input/input.h"
@@ -279,7 +281,7 @@ TEST_F(ScriptConsoleTest, TextWithUnprintableBytesRunsNoLineAndIsNotEchoed) {
     EXPECT_EQ(out.str().find('\x1b'), std::string::npos);
 }
 
-TEST(ScriptFile, MissingFoldersAndBinaryFilesAreRefusedWithTheReason) {
+TEST(ScriptFile, MissingFoldersEndlessAndBinaryFilesAreRefusedWithTheReasonAndPipesRead) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("lintas-script-file-" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -292,7 +294,7 @@ TEST(ScriptFile, MissingFoldersAndBinaryFilesAreRefusedWithTheReason) {
         {dir / "good.script", ""},
         {dir / "missing.script", "does not exist"},
         {dir, "is a folder, not a file"},
-        {"/dev/null", "is not a plain file"},
+        {"/dev/zero", "is larger than 16 MB"},
         {dir / "binary.script", ": line 1 holds bytes that are not printable text"},
     };
     for (const Case& c : cases) {
@@ -304,6 +306,14 @@ TEST(ScriptFile, MissingFoldersAndBinaryFilesAreRefusedWithTheReason) {
             EXPECT_EQ(text, "frames 1\n");
         }
     }
+    std::string text, error;
+    EXPECT_TRUE(readScriptFile("/dev/null", text, error)) << error;  // devices and pipes read too
+    EXPECT_EQ(text, "");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(dir / "fifo") << "frames 2\n"; });
+    EXPECT_TRUE(readScriptFile((dir / "fifo").string(), text, error)) << error;
+    writer.join();
+    EXPECT_EQ(text, "frames 2\n");
     fs::remove_all(dir);
 }
 

@@ -503,21 +503,31 @@ bool readScriptFile(const std::string& path, std::string& text, std::string& err
     fs::file_status status = fs::status(path, ec);
     if (!fs::exists(status)) error = "script " + path + " does not exist";
     else if (fs::is_directory(status)) error = "script " + path + " is a folder, not a file";
-    else if (!fs::is_regular_file(status)) error = "script " + path + " is not a plain file";
-    else if (fs::file_size(path, ec) > kMaxScriptBytes) error = "script " + path + " is larger than 16 MB";
     if (!error.empty()) return false;
+    // Pipes and devices are read too, never more than the limit (a script from /dev/zero ends).
     std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    if (in) content << in.rdbuf();
     if (!in) {
         error = "script " + path + " cannot be read";
         return false;
     }
-    text = content.str();
-    if (std::string bad = unprintableText(text); !bad.empty()) {
+    std::string content;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        content.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (content.size() > kMaxScriptBytes) {
+            error = "script " + path + " is larger than 16 MB";
+            return false;
+        }
+    }
+    if (in.bad()) {
+        error = "script " + path + " cannot be read";
+        return false;
+    }
+    if (std::string bad = unprintableText(content); !bad.empty()) {
         error = "script " + path + ": " + bad;
         return false;
     }
+    text = std::move(content);
     return true;
 }
 

@@ -73,8 +73,8 @@ private:
     std::string failure_;
 };
 
-// Reads a script file whole. False, with the reason, when it is missing, a folder, too large,
-// unreadable, or holds a line that is not printable text.
+// Reads a script file whole (a pipe too). False, with the reason, when it is missing, a folder,
+// larger than 16 MB, unreadable, or holds a line that is not printable text.
 bool readScriptFile(const std::string& path, std::string& text, std::string& error);
 
 }  // namespace lintas
