@@ -37,6 +37,14 @@ Routine GameManager::LoadSceneSpawn(std::string currentScene, std::string nextSc
         if (loadingBar) loadingBar->setFillAmount(async.progress());
         co_await nextFrame();
     }
+    if (async.failed()) {
+        // No terrain beyond this border: unloading this one would drop the vehicle into nothing.
+        log::warning("Terrain '" + nextScene + "' cannot be loaded; the vehicle stays in '" + currentScene + "'");
+        if (loadingBar) loadingBar->setFillAmount(0);
+        show(CanvasLoading, false);
+        startRoutine(ScreenFadeOut(0.5f));
+        co_return;
+    }
     readTerrainData(nextScene);
 
     // Entry points pair crosswise with the sensors; the offset keeps the vehicle on its side of

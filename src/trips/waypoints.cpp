@@ -16,7 +16,7 @@ void Waypoint::describe(Describe<Waypoint>& d) {
 
 void WaypointsHolder::onCreated() {
     if (waypoints.empty())
-        for (Waypoint* w : object().getComponentsInChildren<Waypoint>()) waypoints.emplace_back(w);
+        for (Waypoint* w : object().getComponentsInChildren<Waypoint>(true)) waypoints.emplace_back(w);
     Clean();
 }
 

@@ -36,10 +36,11 @@ TEST(ContentPlay, LoadsAndTheFittedBusDrivesOff) {
     EXPECT_EQ(gm->Crane->name(), "Crane");
 
     Vec3 start = gm->player->transform().position();
+    Vec3 heading = gm->player->transform().forward();
     GameInput::accelAmount = 1;
     seconds(5);
     Vec3 now = gm->player->transform().position();
-    EXPECT_GT(now.z - start.z, 10);          // forward, along the start point's heading
+    EXPECT_GT(glm::dot(now - start, heading), 10);  // forward, along the start point's heading
     EXPECT_NEAR(now.y, start.y, 1.5f);       // on the ground, not through it
     GameInput::resetAmounts();
 }

@@ -119,8 +119,10 @@ TEST_F(StartUp, TerrainIndexIsTheStartXOver3000RoundedUp) {
         EXPECT_EQ(g.posisiX, c.index) << c.origin;
         EXPECT_EQ(g.async.sceneName(), c.terrain) << c.origin;
         frames(3);
-        if (c.index > 1) {
-            // No such terrain in the fixtures: the failure is reported and the loading screen goes.
+        if (engine->sceneExists(c.terrain)) {
+            EXPECT_TRUE(engine->isSceneLoaded(c.terrain)) << c.origin;
+        } else {
+            // No such terrain: the failure is reported and the loading screen goes.
             EXPECT_TRUE(log.contains(std::string("Terrain data object '") + c.terrain + " Data' not found"));
             EXPECT_FALSE(g.CanvasLoading->activeSelf());
         }

@@ -1,0 +1,238 @@
+// A trip on the game's own scenes: "Play" with "Terrain 1" and "Terrain 2" from content/. The bus
+// boards the first passengers, refuels, crosses the terrain sensor into Terrain 2 and rides the
+// ferry; the truck swaps its load at two cargo stops; the trains work their crossings.
+#include <gtest/gtest.h>
+
+#include "driving/game_manager.h"
+#include "input/game_input.h"
+#include "menu/keuangan.h"
+#include "menu/stored_keys.h"
+#include "platform/log/log.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/engine.h"
+#include "platform/store/store.h"
+#include "trips/fuel.h"
+#include "trips/fuel_panels.h"
+#include "trips/passengers.h"
+#include "trips/railway_crossing.h"
+
+namespace lintas {
+namespace {
+
+class ContentTrip : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Store::instance().openInMemory();
+        keys::Currency.write(4000);
+        keys::OriginID.write(1);
+        keys::DestinationID.write(2);
+        GameInput::resetAmounts();
+        EngineConfig config;
+        config.contentRoots = {LINTAS_CONTENT_DIR};
+        engine = std::make_unique<Engine>(config);
+    }
+    void TearDown() override {
+        engine.reset();
+        GameInput::resetAmounts();
+    }
+    GameManager& play(int carID) {
+        keys::CarID.write(carID);
+        engine->loadScene("Play");
+        seconds(1);
+        gm = engine->findComponent<GameManager>();
+        EXPECT_NE(gm, nullptr);
+        EXPECT_TRUE(engine->isSceneLoaded("Terrain 1"));
+        for (const LogLine& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+        return *gm;
+    }
+    void seconds(double s) {
+        double end = engine->time() + s;
+        while (engine->time() + 1e-9 < end) engine->frame(1.0 / 60);
+    }
+    template <typename F>
+    bool within(double limit, F done) {
+        double end = engine->time() + limit;
+        while (engine->time() < end) {
+            engine->frame(1.0 / 60);
+            if (done()) return true;
+        }
+        return false;
+    }
+    // Puts the vehicle down at x on the road east (z 1700), in the keep-left lane heading east.
+    void placeAt(float x, float z = 1703) {
+        gm->player->getComponent<Rigidbody>()->teleport({x, 0.05f, z}, math::fromEuler({0, 90, 0}));
+        seconds(0.5);
+    }
+
+    std::unique_ptr<Engine> engine;
+    LogCapture log;
+    GameManager* gm = nullptr;
+};
+
+TEST_F(ContentTrip, TheBusBoardsAtTheStartRefuelsCrossesIntoTerrainTwoAndRidesTheFerry) {
+    GameManager& g = play(0);
+    ASSERT_TRUE(g.player);
+    SceneObject* bus = g.player.get();
+    ASSERT_TRUE(g.penumpangManager && g.kapalManager && g.fuelManager && g.spawnManager && g.fuelSystem);
+
+    // The first group waits at the start point: boarding opens the kerb-side door and walks each
+    // passenger to a seat inside the bus.
+    EXPECT_TRUE(g.Penumpang);
+    ASSERT_EQ(g.daftarPenumpang.size(), 3u);
+    g.AngkutPenumpang();
+    EXPECT_TRUE(g.rotateKiri);
+    seconds(8);
+    for (const Ref<SceneObject>& p : g.daftarPenumpang) {
+        ASSERT_TRUE(p);
+        EXPECT_TRUE(p->isChildOf(*bus));
+        Vec3 local = bus->transform().inverseTransformPoint(p->transform().position());
+        EXPECT_LT(std::abs(local.x), 1.2f) << p->name();
+        EXPECT_LT(std::abs(local.z), 5.5f) << p->name();
+        EXPECT_TRUE(p->getComponent<Animator>()->isInState("sit")) << p->name();
+    }
+    EXPECT_FALSE(g.Penumpang);  // the stop's marker went down out of reach
+
+    // Fuel burns while the engine idles; the station refills it for the litres missing.
+    auto* fuel = static_cast<FuelSystem*>(g.fuelSystem.get());
+    EXPECT_LT(fuel->current, 150);
+    placeAt(1750);
+    EXPECT_TRUE(g.FuelPump);
+    fuel->current = 40;
+    g.TombolIsiBBM();
+    EXPECT_EQ(fuel->current, 150);
+    EXPECT_EQ(keys::Currency.read(), 4000 - 110);
+
+    // Across the east sensor into Terrain 2, 3 units north of its first entry point.
+    placeAt(2965);
+    ASSERT_TRUE(within(10, [&] { return engine->isSceneLoaded("Terrain 2") && !engine->isSceneLoaded("Terrain 1"); }));
+    seconds(1);
+    EXPECT_EQ(g.Esquina->name(), "Terrain 2 Data");
+    EXPECT_NEAR(bus->transform().position().x, 3060, 2);
+    EXPECT_NEAR(bus->transform().position().z, 1703, 0.5f);
+    for (const Ref<SceneObject>& p : g.daftarPenumpang) EXPECT_TRUE(p && p->isChildOf(*bus));
+
+    // Onto the ferry at the west quay; it sails and hands the bus back to "Play" at the far side.
+    placeAt(3617);
+    ASSERT_TRUE(g.KapalMaju);
+    g.TombolKapalMaju();
+    EXPECT_EQ(bus->scene()->name(), "Terrain 2");
+    ASSERT_TRUE(within(40, [&] { return bus->parent() == nullptr; }));
+    EXPECT_EQ(bus->scene()->name(), "Play");
+    EXPECT_GT(bus->transform().position().x, 3700);
+    EXPECT_GT(bus->transform().position().y, -1);  // on the deck, not in the sea
+    EXPECT_FALSE(g.Laut);
+    engine->unloadScene("Terrain 2");
+    seconds(0.5);
+    EXPECT_EQ(engine->findWithTag("Player"), bus);
+}
+
+TEST_F(ContentTrip, TheTruckLoadingCargoTwiceCarriesOnlyTheSecondStopsCargo) {
+    GameManager& g = play(1);
+    ASSERT_TRUE(g.player);
+    ASSERT_EQ(g.player->name(), "Truck");
+    SceneObject* point = g.pickupManager ? g.pickupManager->pickupPoint() : nullptr;
+    ASSERT_NE(point, nullptr);
+    ASSERT_EQ(point->childCount(), 1u);
+
+    placeAt(2050);
+    ASSERT_TRUE(g.Pickup);
+    SceneObject* first = g.Barang.get();
+    g.PickupBarang();
+    seconds(0.1);
+    ASSERT_EQ(point->childCount(), 1u);
+    EXPECT_EQ(point->child(0), first);
+
+    placeAt(2965);
+    ASSERT_TRUE(within(10, [&] { return engine->isSceneLoaded("Terrain 2") && !engine->isSceneLoaded("Terrain 1"); }));
+    placeAt(3400);
+    ASSERT_TRUE(g.Pickup);
+    SceneObject* second = g.Barang.get();
+    ASSERT_NE(second, first);
+    g.PickupBarang();
+    seconds(0.1);
+    ASSERT_EQ(point->childCount(), 1u);
+    EXPECT_EQ(point->child(0), second);
+    EXPECT_EQ(point->child(0)->transform().localPosition(), Vec3(0, 0, 0));
+}
+
+TEST_F(ContentTrip, TheTrainClosesItsCrossingAndOpensItAgain) {
+    play(0);
+    SceneObject* crossing = engine->find("Perlintasan 1");
+    ASSERT_NE(crossing, nullptr);
+    SceneObject* sensor = crossing->child(3);
+    ASSERT_TRUE(within(60, [&] { return sensor->activeSelf(); }));
+    EXPECT_TRUE(crossing->child(1)->getComponent<Animator>()->isInState("KAclose"));
+    ASSERT_TRUE(within(60, [&] { return !sensor->activeSelf(); }));
+    EXPECT_TRUE(crossing->child(2)->getComponent<Animator>()->isInState("KAopen"));
+}
+
+TEST_F(ContentTrip, TheFinishPanelShowsTheSalaryOfTheStartWhenItFirstShows) {
+    GameManager& g = play(0);
+    placeAt(2965);
+    ASSERT_TRUE(within(10, [&] { return engine->isSceneLoaded("Terrain 2") && !engine->isSceneLoaded("Terrain 1"); }));
+    placeAt(4500, 1500);
+    ASSERT_TRUE(g.Finish);
+    SceneObject* panel = engine->find("PanelFinish");
+    ASSERT_TRUE(panel && panel->activeSelf());
+    Text* salary = panel->findChild("Gaji")->getComponent<Text>();
+    EXPECT_EQ(salary->text, "500");
+    g.TotalGaji = 1500;  // as a tripled reward would
+    seconds(0.5);
+    EXPECT_EQ(salary->text, "500");
+}
+
+TEST_F(ContentTrip, TheLowFuelOfferCountsDownAndItsAdvertGrantsUnlimitedFuel) {
+    GameManager& g = play(0);
+    auto* fuel = static_cast<FuelSystem*>(g.fuelSystem.get());
+    SceneObject* panel = engine->find("PanelFuelLimit");
+    ASSERT_TRUE(fuel && panel);
+    auto* countdown = panel->getComponent<FuelLimit>();
+    ASSERT_NE(countdown, nullptr);
+    fuel->current = 140;
+    seconds(0.1);
+    ASSERT_TRUE(panel->activeSelf());
+    seconds(4.7);
+    EXPECT_FALSE(countdown->onetime);
+    EXPECT_EQ(countdown->countdownTxt->text, "0");  // 0.2 s left, rounded
+    seconds(0.3);
+    EXPECT_TRUE(countdown->onetime);
+    EXPECT_EQ(countdown->timeLeft, 0);
+    // Headless, an advert left alone is watched to the end.
+    ASSERT_TRUE(within(30, [&] { return fuel->unlimited; }));
+    EXPECT_FALSE(panel->activeSelf());
+    seconds(2);
+    EXPECT_EQ(fuel->current, fuel->kapasitas);
+}
+
+TEST_F(ContentTrip, ASensorTowardsATerrainThatIsNotThereKeepsTheVehicleOnItsTerrain) {
+    GameManager& g = play(0);
+    placeAt(30);  // the west sensor of Terrain 1 leads to "Terrain 0"
+    seconds(4);
+    EXPECT_TRUE(engine->isSceneLoaded("Terrain 1"));
+    EXPECT_EQ(g.Esquina->name(), "Terrain 1 Data");
+    EXPECT_NEAR(g.player->transform().position().x, 30, 3);
+    EXPECT_GT(g.player->transform().position().y, -1);
+    EXPECT_TRUE(log.contains("Terrain 0"));
+}
+
+TEST_F(ContentTrip, BoardingOpensTheDoorOnTheKerbSideOfTheRoad) {
+    for (LajurTraffic side : {LajurKiri, LajurKanan}) {
+        engine.reset();
+        SetUp();
+        GameManager& g = play(0);
+        g.lajurTraffic = side;
+        ASSERT_TRUE(g.Penumpang);
+        Quat leftShut = g.PintuKiri->transform().localRotation();
+        Quat rightShut = g.PintuKanan->transform().localRotation();
+        g.AngkutPenumpang();
+        seconds(2);
+        bool left = side == LajurKiri;
+        EXPECT_EQ(g.rotateKiri, left) << side;
+        EXPECT_EQ(g.rotateKanan, !left) << side;
+        EXPECT_EQ(g.PintuKiri->transform().localRotation() != leftShut, left) << side;
+        EXPECT_EQ(g.PintuKanan->transform().localRotation() != rightShut, !left) << side;
+    }
+}
+
+}  // namespace
+}  // namespace lintas
