@@ -80,6 +80,10 @@ void AudioSystem::endFrame() {
     if (device_) device_->update(soundingSources(), listener(), false);
 }
 
+void AudioSystem::holdDevice(bool held) {
+    if (device_) device_->hold(held);
+}
+
 void AudioListener::onEnabled() { Engine::current().system<AudioSystem>().addListener(*this); }
 
 void AudioListener::onDisabled() {

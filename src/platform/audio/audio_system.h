@@ -40,6 +40,9 @@ public:
     ~AudioSystem() override;
     // Advances every source by the frame's real time; in the window the device then follows.
     void endFrame() override;
+    // The window's speakers fall silent while the game is away (its window out of focus), and go on
+    // from where they were when it comes back.
+    void holdDevice(bool held);
 
 private:
     std::vector<Ref<AudioSource>> sounding_;

@@ -243,6 +243,12 @@ void OpenAlOutput::render(float* out, int frames) {
     }
 }
 
+void OpenAlOutput::hold(bool held) {
+    if (loopback_ || !alcIsExtensionPresent(device_, "ALC_SOFT_pause_device")) return;
+    if (held) alcDevicePauseSOFT(device_);
+    else alcDeviceResumeSOFT(device_);
+}
+
 void OpenAlOutput::placeListener(const AudioListener* listener) {
     ALfloat position[3] = {0, 0, 0};
     ALfloat orientation[6] = {0, 0, -1, 0, 1, 0};

@@ -38,6 +38,7 @@ public:
     void update(const std::vector<AudioSource*>& sounding, const AudioListener* listener, bool exact);
     // The next `frames` frames as interleaved stereo (2 × frames values). Loopback devices only.
     void render(float* out, int frames);
+    void hold(bool held);  // a playing device stops and goes on; without the extension for it, nothing
 
 private:
     struct Stream;

@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <stb/stb_image_write.h>
 
+#include "platform/audio/audio_system.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/render/gl/gl_renderer.h"
@@ -45,8 +46,10 @@ void WindowLoop::handleEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine_.quit();
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) paused_ = true;
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) paused_ = false;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    paused_ = e.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+                    engine_.system<AudioSystem>().holdDevice(paused_);
+                }
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     WindowMode before = window_.mode();
                     window_.resized();
