@@ -36,8 +36,9 @@
 // object's RectTransform on the current screen, and the topmost control there takes it. The line
 // fails, naming what took it, when that is not the object or something inside it, and when the
 // object is inactive, on no enabled canvas or off the screen. As for a finger, a control faded out
-// by its opacity group still takes the touch; one under a group that stops touches does not. A wait checks before
-// its first frame; one whose object or component is not there yet keeps waiting for it.
+// by its opacity group still takes the touch; one under a group that stops touches does not.
+// A wait checks before its first frame; one whose object or component is not there yet keeps
+// waiting for it.
 
 #include <cstddef>
 #include <functional>
