@@ -12,12 +12,6 @@
 namespace lintas {
 namespace {
 
-// The engine's clip files by name.
-class ClipFiles : public EngineSystem {
-public:
-    std::unordered_map<std::string, AnimationClipPtr> clips;
-};
-
 template <typename V>
 std::optional<V> sampleKeys(const std::vector<Key<V>>& keys, float t) {
     if (keys.empty()) return std::nullopt;
@@ -95,7 +89,7 @@ AnimationClipPtr AnimationClip::fromJson(const std::string& name, const nlohmann
 }
 
 AnimationClipPtr AnimationClip::resource(const std::string& name) {
-    auto& files = Engine::current().system<ClipFiles>().clips;
+    auto& files = Engine::current().system<AnimationClips>().clips;
     if (auto it = files.find(name); it != files.end()) return it->second;
     AnimationClipPtr clip;
     std::string file = findContentFile("animations", name, {".json"});

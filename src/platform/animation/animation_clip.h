@@ -14,9 +14,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/reflect/describe.h"
+#include "platform/scene/engine.h"
 
 namespace lintas {
 
@@ -74,6 +76,12 @@ private:
     float length_ = 0;
     bool loop_ = false;
     std::vector<PoseTrack> tracks_;
+};
+
+// The engine's loaded clip files by name, so each file is read once an engine.
+class AnimationClips : public EngineSystem {
+public:
+    std::unordered_map<std::string, AnimationClipPtr> clips;
 };
 
 template <>

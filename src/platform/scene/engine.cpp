@@ -20,6 +20,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
     if (config_.contentRoots.empty()) config_.contentRoots.push_back(LINTAS_CONTENT_DIR);
     templates_.reset(new Scene("templates", false));
     engineRoutineOwner_.reset(new SceneObject("Engine"));
+    createSystems();
 }
 
 Engine::~Engine() {
@@ -27,7 +28,7 @@ Engine::~Engine() {
     for (auto& r : templates_->roots_) r->destroyPending_ = true;
     templates_.reset();
     engineRoutineOwner_.reset();
-    systems_.clear();
+    while (!systems_.empty()) systems_.pop_back();  // in the reverse order of making
     if (currentEngine == this) currentEngine = nullptr;
 }
 
@@ -40,6 +41,11 @@ Engine& Engine::current() {
 }
 
 bool Engine::exists() { return currentEngine != nullptr; }
+
+void Engine::missingSystem(const char* type) {
+    std::fprintf(stderr, "lintas: %s is not one of the engine's systems; add it to the list in engine_systems.cpp\n", type);
+    std::abort();
+}
 
 // ---------------------------------------------------------------- the frame
 

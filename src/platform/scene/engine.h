@@ -5,7 +5,8 @@
 //
 // One frame, in this order:
 //   1. Input is read (or the script's input is applied). Started hooks run for components that
-//      have not started yet: a component always starts before its first physics-step or frame hook.
+//      have not started yet: a component always starts before its first physics-step or per-frame
+//      hook.
 //   2. Physics steps of 0.02 s while the accumulator allows: each runs the physics-step hooks,
 //      steps the world, then delivers trigger enter/stay/leave for every pair that began, stayed or
 //      ended; routines waiting for the next physics step resume.
@@ -13,8 +14,11 @@
 //   4. Routines waiting for the next frame or for a time that has passed resume; timed calls fire.
 //   5. Late hooks.
 //   6. Routines waiting for the end of the frame resume; scene loads advance; destroys and
-//      removals happen; the store commits the frame's writes.
+//      removals happen; the store commits the frame's writes; the systems end their frame (the
+//      headless render pass, sound).
 //   7. Draw (window mode only).
+// The engine's systems (input, physics, interface, sound, render, adverts, animation clips) are one
+// fixed list in this order, created at start; each step that involves systems visits them in it.
 
 #include <cstdint>
 #include <deque>
@@ -136,11 +140,11 @@ public:
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
-    // --- Systems ---
+    // --- Systems (the fixed list, engine_systems.cpp) ---
     template <typename T>
-    T& system();                              // made on first use
+    T& system();                              // one of the list; any other type stops with a message
     template <typename T>
-    T* findSystem() const;
+    T* findSystem() const;                    // likewise, or nullptr once the engine is ending
 
 private:
     friend class SceneObject;
@@ -195,6 +199,12 @@ private:
     void endAllObjects();
     SceneObject* copyTree(const SceneObject& original, RefRemap& remap, std::vector<std::pair<const Component*, Component*>>& comps);
     void commitStore();
+    void createSystems();  // the list, in frame order
+    template <typename T>
+    void addSystem() {
+        systems_.emplace_back(std::type_index(typeid(T)), std::make_unique<T>());
+    }
+    [[noreturn]] static void missingSystem(const char* type);
     SceneObject* adoptIntoWorld(std::unique_ptr<SceneObject> object, SceneObject* parent);
 
     EngineConfig config_;
@@ -239,8 +249,7 @@ private:
 template <typename T>
 T& Engine::system() {
     if (T* s = findSystem<T>()) return *s;
-    systems_.emplace_back(std::type_index(typeid(T)), std::make_unique<T>());
-    return static_cast<T&>(*systems_.back().second);
+    missingSystem(typeid(T).name());
 }
 
 template <typename T>

@@ -46,11 +46,6 @@ void collectTargets(SceneObject& o, bool blocked, std::vector<Graphic*>& out) {
 
 }  // namespace
 
-UiSystem::UiSystem() {
-    // Input first, so that each frame's pointers are read after it has taken the frame's events.
-    Engine::current().system<InputSystem>();
-}
-
 PointerEventData UiSystem::event(int id, const Pointer& p, Vec2 delta) const {
     PointerEventData e;
     e.pointerId = id;

@@ -29,8 +29,6 @@ class UiSystem : public EngineSystem {
 public:
     static constexpr int kMouse = -1;  // the mouse's pointer id; touches use their finger ids
 
-    UiSystem();
-
     // --- Pointers ---
     void pointerDown(int pointerId, Vec2 position);
     void pointerMove(int pointerId, Vec2 position);
