@@ -42,38 +42,30 @@ RoutineHandle Component::startRoutine(Routine routine) {
     }
     ranRoutines_ = true;
     quiet_ = false;
-    return e.scheduler_.start(std::move(routine), handle(), e.frameCount(), e.time());
+    return e.routines().start(std::move(routine), handle(), e.frameCount(), e.time());
 }
 
-void Component::stopRoutine(const RoutineHandle& routine) { Engine::current().scheduler_.stop(routine); }
+void Component::stopRoutine(const RoutineHandle& routine) { Engine::current().routines().stop(routine); }
 
-void Component::stopAllRoutines() { Engine::current().scheduler_.stopOwnedBy(handle()); }
+void Component::stopAllRoutines() { Engine::current().routines().stopOwnedBy(handle()); }
 
 void Component::invoke(std::string_view operation, float delay) {
     Engine& e = Engine::current();
-    e.timedCalls_.push_back({handle(), std::string(operation), e.time() + delay, 0.0f});
+    e.timedCalls().add(handle(), operation, e.time() + delay);
 }
 
 void Component::invokeRepeating(std::string_view operation, float delay, float period) {
     Engine& e = Engine::current();
-    e.timedCalls_.push_back({handle(), std::string(operation), e.time() + delay, period > 0 ? period : 0.0f});
+    e.timedCalls().add(handle(), operation, e.time() + delay, period);
     if (period <= 0) log::warning("invokeRepeating of " + std::string(operation) + " needs a period above 0; it runs once");
 }
 
-void Component::cancelInvoke(std::string_view operation) {
-    for (auto& t : Engine::current().timedCalls_)
-        if (t.component == handle() && t.operation == operation) t.cancelled = true;
-}
+void Component::cancelInvoke(std::string_view operation) { Engine::current().timedCalls().cancel(handle(), operation); }
 
-void Component::cancelInvoke() {
-    for (auto& t : Engine::current().timedCalls_)
-        if (t.component == handle()) t.cancelled = true;
-}
+void Component::cancelInvoke() { Engine::current().timedCalls().cancelAll(handle()); }
 
 bool Component::isInvoking(std::string_view operation) const {
-    for (const auto& t : Engine::current().timedCalls_)
-        if (t.component == handle() && t.operation == operation && !t.cancelled) return true;
-    return false;
+    return Engine::current().timedCalls().pending(handle(), operation);
 }
 
 }  // namespace lintas

@@ -19,6 +19,10 @@ class Collider;
 class SceneObject;
 class Transform;
 
+// The hooks the engine visits by list: only components that override one join its list.
+enum class HookList { Frame, Late, Physics };
+inline constexpr int kHookListCount = 3;
+
 class Component : public EngineObject {
 public:
     Component() = default;
@@ -78,7 +82,7 @@ private:
     bool queuedToStart_ = false;
     bool ranRoutines_ = false;   // started a routine at some time: only then are its routines stopped
     bool quiet_ = false;         // started, with no hooks to run, lists to join or routines to stop
-    int hookSlot_[3] = {-1, -1, -1};  // index in the engine's frame, late and physics lists
+    int hookSlot_[kHookListCount] = {-1, -1, -1};  // its index in each of the engine's hook lists, or -1
     std::uint64_t liveSince_ = 0;      // when the engine last made it live by itself
 };
 

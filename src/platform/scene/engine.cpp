@@ -68,29 +68,27 @@ void Engine::frame(double dt) {
         ++physicsSteps_;
         fixedTime_ = static_cast<double>(physicsSteps_) * fixedDelta_;
         runStartQueue();
-        runHookList(physicsList_, &Component::onPhysicsStep);
+        runHookList(HookList::Physics, &Component::onPhysicsStep);
         for (auto& [type, s] : systems_) s->physicsStep(fixedDelta_);
         scheduler_.resumePhysicsStep(physicsSteps_, frameCount_, fixedTime_);
         inPhysics_ = false;
     }
 
     // 3. Per-frame hooks.
-    runHookList(frameList_, &Component::onFrame);
+    runHookList(HookList::Frame, &Component::onFrame);
 
     // 4. Routines and timed calls.
     scheduler_.resumeFrameWaits(frameCount_, time_);
     fireTimedCalls();
 
     // 5. Late hooks.
-    runHookList(lateList_, &Component::onLateFrame);
+    runHookList(HookList::Late, &Component::onLateFrame);
 
     // 6. End of frame.
     scheduler_.resumeEndOfFrame(frameCount_, time_);
     advanceLoads();
     flushDestroys();
-    compactHookList(frameList_, 0);
-    compactHookList(lateList_, 1);
-    compactHookList(physicsList_, 2);
+    compactHookLists();
     commitStore();
     for (auto& [type, s] : systems_) s->endFrame();
 
@@ -118,19 +116,23 @@ void Engine::runStartQueue() {
     }
 }
 
-void Engine::runHookList(std::vector<Component*>& list, void (Component::*hook)()) {
-    for (std::size_t i = 0; i < list.size(); ++i)
+void Engine::runHookList(HookList which, void (Component::*hook)()) {
+    std::vector<Component*>& list = hookList(which);
+    for (std::size_t i = 0; i < list.size(); ++i)  // a hook may add to the list: index, not iterator
         if (Component* c = list[i]) (c->*hook)();
 }
 
-void Engine::compactHookList(std::vector<Component*>& list, int slot) {
-    std::size_t out = 0;
-    for (Component* c : list) {
-        if (!c) continue;
-        c->hookSlot_[slot] = static_cast<int>(out);
-        list[out++] = c;
+void Engine::compactHookLists() {
+    for (int slot = 0; slot < kHookListCount; ++slot) {
+        std::vector<Component*>& list = hookLists_[static_cast<std::size_t>(slot)];
+        std::size_t out = 0;
+        for (Component* c : list) {
+            if (!c) continue;
+            c->hookSlot_[slot] = static_cast<int>(out);
+            list[out++] = c;
+        }
+        list.resize(out);
     }
-    list.resize(out);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -181,14 +183,15 @@ void Engine::switchOff(Component& c) {
 
 void Engine::joinHookLists(Component& c) {
     std::uint32_t hooks = c.type().hooks;
-    auto join = [&](std::vector<Component*>& list, int slot) {
-        if (c.hookSlot_[slot] >= 0) return;
-        c.hookSlot_[slot] = static_cast<int>(list.size());
-        list.push_back(&c);
+    auto join = [&](HookList which) {
+        int& slot = c.hookSlot_[static_cast<int>(which)];
+        if (slot >= 0) return;
+        slot = static_cast<int>(hookList(which).size());
+        hookList(which).push_back(&c);
     };
-    if (hooks & kHookFrame) join(frameList_, 0);
-    if (hooks & kHookLate) join(lateList_, 1);
-    if (hooks & kHookPhysics) join(physicsList_, 2);
+    if (hooks & kHookFrame) join(HookList::Frame);
+    if (hooks & kHookLate) join(HookList::Late);
+    if (hooks & kHookPhysics) join(HookList::Physics);
 }
 
 void Engine::applyActivation(SceneObject* const* tops, std::size_t count) {
@@ -252,10 +255,9 @@ void Engine::queueTreeChange(SceneObject& object, SceneObject* parent, Scene* sc
 }
 
 void Engine::removeFromHookLists(Component& c) {
-    std::vector<Component*>* lists[3] = {&frameList_, &lateList_, &physicsList_};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kHookListCount; ++i) {
         if (c.hookSlot_[i] < 0) continue;
-        (*lists[i])[static_cast<std::size_t>(c.hookSlot_[i])] = nullptr;
+        hookLists_[static_cast<std::size_t>(i)][static_cast<std::size_t>(c.hookSlot_[i])] = nullptr;
         c.hookSlot_[i] = -1;
     }
 }
@@ -496,29 +498,17 @@ Scene& Engine::createScene(const std::string& name) {
     return *scenes_.back();
 }
 
-SceneLoad Engine::loadScene(const std::string& name) {
-    SceneLoad load;
-    load.state_ = std::make_shared<SceneLoad::State>();
-    load.state_->scene = name;
-    loads_.push_back({load, false});
-    return load;
-}
+SceneLoad Engine::loadScene(const std::string& name) { return queueLoad(name, LoadKind::Replace); }
 
-SceneLoad Engine::loadSceneAdditive(const std::string& name) {
-    SceneLoad load;
-    load.state_ = std::make_shared<SceneLoad::State>();
-    load.state_->scene = name;
-    loads_.push_back({load, true});
-    return load;
-}
+SceneLoad Engine::loadSceneAdditive(const std::string& name) { return queueLoad(name, LoadKind::Additive); }
 
-SceneLoad Engine::unloadScene(const std::string& name) {
+SceneLoad Engine::unloadScene(const std::string& name) { return queueLoad(name, LoadKind::Unload); }
+
+SceneLoad Engine::queueLoad(const std::string& name, LoadKind kind) {
     SceneLoad load;
     load.state_ = std::make_shared<SceneLoad::State>();
     load.state_->scene = name;
-    unloads_.push_back(name);
-    // Done when the end of this frame has removed it.
-    loads_.push_back({load, true, -1});
+    loads_.push_back({load, kind, LoadStage::Asked, nullptr});
     return load;
 }
 
@@ -575,57 +565,63 @@ SceneObject* Engine::templateObject(const std::string& name, std::string* error)
 }
 
 void Engine::advanceLoads() {
-    // Unloads first: a scene unloaded and loaded again in one frame comes back fresh.
-    for (const std::string& name : unloads_) {
-        for (auto it = scenes_.begin(); it != scenes_.end(); ++it) {
-            if ((*it)->name_ != name || !(*it)->loaded_) continue;
-            Scene& s = **it;
-            while (!s.roots_.empty()) destroyNow(*s.roots_.back());
-            bool wasActive = activeScene_ == &s;
-            scenes_.erase(it);
-            if (wasActive) activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();
-            break;
-        }
-    }
-    unloads_.clear();
-
     std::vector<PendingLoad> pending;
     pending.swap(loads_);
+    auto finish = [](PendingLoad& p, bool failed) {
+        p.load.state_->progress = 1;
+        p.load.state_->done = true;
+        p.load.state_->failed = failed;
+    };
+    // Unloads first: a scene unloaded and loaded again in one frame comes back fresh.
+    for (PendingLoad& p : pending)
+        if (p.kind == LoadKind::Unload) {
+            removeScene(p.load.state_->scene);
+            finish(p, false);
+        }
     for (PendingLoad& p : pending) {
         SceneLoad::State& st = *p.load.state_;
-        if (p.stage == -1) {  // an unload, done above
-            st.progress = 1;
-            st.done = true;
+        if (p.kind == LoadKind::Unload) continue;
+        if (p.kind == LoadKind::Replace) {
+            replaceEverything(p);
             continue;
         }
-        if (!p.additive) {
-            replaceEverything(st.scene, p.load);
-            continue;
-        }
-        if (p.stage == 0) {
+        if (p.stage == LoadStage::Asked) {  // read this frame, joins at the next frame's end
             std::string error;
-            p.staged = SceneFileLoader::loadScene(*this, st.scene, error);
-            if (!p.staged) {
+            p.read = SceneFileLoader::loadScene(*this, st.scene, error);
+            if (!p.read) {
                 log::error(error);
-                st.failed = true;
-                st.done = true;
-                st.progress = 1;
+                finish(p, true);
                 continue;
             }
             st.progress = 0.9f;
-            p.stage = 1;
+            p.stage = LoadStage::Read;
             loads_.push_back(std::move(p));
             continue;
         }
-        Scene* s = p.staged.get();
-        scenes_.push_back(std::move(p.staged));
-        s->loaded_ = true;
-        if (!activeScene_) activeScene_ = s;
-        activateScene(*s);
-        st.progress = 1;
-        st.done = true;
-        log::info("Scene '" + s->name_ + "' loaded beside the others");
+        adoptScene(std::move(p.read), false);
+        finish(p, false);
+        log::info("Scene '" + st.scene + "' loaded beside the others");
     }
+}
+
+void Engine::removeScene(const std::string& name) {
+    for (auto it = scenes_.begin(); it != scenes_.end(); ++it) {
+        if ((*it)->name_ != name || !(*it)->loaded_) continue;
+        Scene& s = **it;
+        while (!s.roots_.empty()) destroyNow(*s.roots_.back());
+        bool wasActive = activeScene_ == &s;
+        scenes_.erase(it);
+        if (wasActive) activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();
+        return;
+    }
+}
+
+void Engine::adoptScene(std::unique_ptr<Scene> scene, bool makeActive) {
+    Scene* raw = scene.get();
+    scenes_.push_back(std::move(scene));
+    raw->loaded_ = true;
+    if (makeActive || !activeScene_) activeScene_ = raw;
+    activateScene(*raw);
 }
 
 void Engine::endAllObjects() {
@@ -638,24 +634,22 @@ void Engine::endAllObjects() {
     startQueue_.clear();
     destroyQueue_.clear();
     removeQueue_.clear();
-    compactHookList(frameList_, 0);
-    compactHookList(lateList_, 1);
-    compactHookList(physicsList_, 2);
+    compactHookLists();
     for (auto& [type, s] : systems_) s->sceneObjectsDestroyed();
 }
 
-void Engine::replaceEverything(const std::string& sceneName, SceneLoad& load) {
-    SceneLoad::State& st = *load.state_;
+void Engine::replaceEverything(PendingLoad& p) {
+    SceneLoad::State& st = *p.load.state_;
     commitStore();
     endAllObjects();
     // Additive loads asked for before the change belong to the old world.
-    for (PendingLoad& p : loads_) {
-        p.load.state_->failed = true;
-        p.load.state_->done = true;
+    for (PendingLoad& old : loads_) {
+        old.load.state_->failed = true;
+        old.load.state_->done = true;
     }
     loads_.clear();
     std::string error;
-    std::unique_ptr<Scene> s = SceneFileLoader::loadScene(*this, sceneName, error);
+    std::unique_ptr<Scene> s = SceneFileLoader::loadScene(*this, st.scene, error);
     st.progress = 1;
     st.done = true;
     if (!s) {
@@ -663,12 +657,8 @@ void Engine::replaceEverything(const std::string& sceneName, SceneLoad& load) {
         st.failed = true;
         return;
     }
-    Scene* raw = s.get();
-    scenes_.push_back(std::move(s));
-    raw->loaded_ = true;
-    activeScene_ = raw;
-    activateScene(*raw);
-    log::info("Scene '" + sceneName + "' loaded");
+    adoptScene(std::move(s), true);
+    log::info("Scene '" + st.scene + "' loaded");
 }
 
 void Engine::commitStore() { Store::instance().commit(); }
@@ -680,26 +670,17 @@ RoutineHandle Engine::startRoutine(Routine routine) {
 }
 
 void Engine::fireTimedCalls() {
-    double now = time_;
-    for (std::size_t i = 0; i < timedCalls_.size(); ++i) {
-        if (timedCalls_[i].cancelled || now + 1e-9 < timedCalls_[i].due) continue;
-        auto* c = dynamic_cast<Component*>(HandleTable::get(timedCalls_[i].component));
-        if (!c || c->removePending_) {
-            timedCalls_[i].cancelled = true;
-            continue;
-        }
-        const OperationInfo* op = c->type().operation(timedCalls_[i].operation);
+    timedCalls_.fire(time_, [](Handle h, const std::string& operation) {
+        auto* c = dynamic_cast<Component*>(HandleTable::get(h));
+        if (!c || c->removePending()) return false;
+        const OperationInfo* op = c->type().operation(operation);
         if (!op) {
-            log::warning(c->type().name + " has no operation " + timedCalls_[i].operation + " to call on '" + c->name() + "'");
-            timedCalls_[i].cancelled = true;
-            continue;
+            log::warning(c->type().name + " has no operation " + operation + " to call on '" + c->name() + "'");
+            return false;
         }
-        if (timedCalls_[i].period > 0) timedCalls_[i].due += timedCalls_[i].period;
-        else timedCalls_[i].cancelled = true;
-        op->call(c, Value());  // may add timed calls: index, not reference
-    }
-    timedCalls_.erase(std::remove_if(timedCalls_.begin(), timedCalls_.end(), [](const TimedCall& t) { return t.cancelled; }),
-                      timedCalls_.end());
+        op->call(c, Value());
+        return true;
+    });
 }
 
 // ---------------------------------------------------------------- application and random

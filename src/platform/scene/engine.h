@@ -20,6 +20,7 @@
 // The engine's systems (input, physics, interface, sound, render, adverts, animation clips) are one
 // fixed list in this order, created at start; each step that involves systems visits them in it.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "platform/routine/scheduler.h"
+#include "platform/routine/timed_calls.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 
@@ -116,6 +118,7 @@ public:
     // --- Routines and timed calls ---
     RoutineScheduler& routines() { return scheduler_; }
     RoutineHandle startRoutine(Routine routine);  // owned by the engine: ends with a scene change
+    TimedCalls& timedCalls() { return timedCalls_; }  // fired at step 4 by game time
 
     // --- Clock ---
     double time() const { return inPhysics_ ? fixedTime_ : time_; }
@@ -151,24 +154,19 @@ private:
     friend class Component;
     friend class SceneFileLoader;
 
-    struct TimedCall {
-        Handle component;
-        std::string operation;
-        double due = 0;
-        float period = 0;  // 0: once
-        bool cancelled = false;
-    };
     struct TreeChange {
         Handle object;
         Handle parent;          // empty: a root
         Scene* scene = nullptr;  // set: a move to that scene
         bool keepWorldPose = true;
     };
+    enum class LoadKind { Replace, Additive, Unload };
+    enum class LoadStage { Asked, Read };  // Read: an additive scene built, joining at the next frame's end
     struct PendingLoad {
         SceneLoad load;
-        bool additive = false;
-        int stage = 0;
-        std::unique_ptr<Scene> staged;
+        LoadKind kind = LoadKind::Replace;
+        LoadStage stage = LoadStage::Asked;
+        std::unique_ptr<Scene> read;
     };
 
     // Lifecycle, called by objects and components.
@@ -188,14 +186,18 @@ private:
     void endTreeWalk();
     void queueTreeChange(SceneObject& object, SceneObject* parent, Scene* scene, bool keepWorldPose);
     void runStartQueue();
-    void runHookList(std::vector<Component*>& list, void (Component::*hook)());
-    void compactHookList(std::vector<Component*>& list, int slot);
+    std::vector<Component*>& hookList(HookList list) { return hookLists_[static_cast<std::size_t>(list)]; }
+    void runHookList(HookList list, void (Component::*hook)());
+    void compactHookLists();
     void fireTimedCalls();
+    SceneLoad queueLoad(const std::string& name, LoadKind kind);
     void advanceLoads();
+    void removeScene(const std::string& name);
+    void adoptScene(std::unique_ptr<Scene> scene, bool makeActive);
     void flushDestroys();
     void destroyNow(SceneObject& object);
     void destroyComponentNow(Component& c);
-    void replaceEverything(const std::string& sceneName, SceneLoad& load);
+    void replaceEverything(PendingLoad& p);
     void endAllObjects();
     SceneObject* copyTree(const SceneObject& original, RefRemap& remap, std::vector<std::pair<const Component*, Component*>>& comps);
     void commitStore();
@@ -214,12 +216,11 @@ private:
     std::unordered_map<std::string, SceneObject*> templateByName_;
     std::vector<std::string> templatesLoading_;  // the chain being loaded, outermost first
 
-    std::vector<Component*> frameList_, lateList_, physicsList_;
-    bool frameListDirty_ = false, lateListDirty_ = false, physicsListDirty_ = false;
+    std::array<std::vector<Component*>, kHookListCount> hookLists_;  // by HookList; a removed one leaves nullptr
     std::vector<Handle> startQueue_;
     std::vector<Handle> destroyQueue_;
     std::vector<Handle> removeQueue_;
-    std::vector<TimedCall> timedCalls_;
+    TimedCalls timedCalls_;
     std::vector<TreeChange> treeChanges_;
     int treeWalks_ = 0;
     bool applyingTreeChanges_ = false;
@@ -228,7 +229,6 @@ private:
     std::deque<std::vector<SceneObject*>> changedScratch_;  // one per nested activation
     std::vector<SceneObject*> markStack_;
     std::vector<PendingLoad> loads_;
-    std::vector<std::string> unloads_;
     RoutineScheduler scheduler_;
     std::unique_ptr<SceneObject> engineRoutineOwner_;
 
