@@ -43,6 +43,4 @@ void ColorImg::describe(Describe<ColorImg>& d) {
         .op("toogleColor", &ColorImg::toogleColor);
 }
 
-LINTAS_REGISTER_TYPE(ColorImg)
-
 }  // namespace lintas

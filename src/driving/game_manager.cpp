@@ -403,6 +403,4 @@ void GameManager::describe(Describe<GameManager>& d) {
         .op("ShowRewardedInterstitialAd", &GameManager::ShowRewardedInterstitialAd);
 }
 
-LINTAS_REGISTER_TYPE(GameManager)
-
 }  // namespace lintas

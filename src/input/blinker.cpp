@@ -20,6 +20,4 @@ void Blinker::describe(Describe<Blinker>& d) {
         .op("disableBlinker", &Blinker::disableBlinker);
 }
 
-LINTAS_REGISTER_TYPE(Blinker)
-
 }  // namespace lintas

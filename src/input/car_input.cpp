@@ -50,6 +50,4 @@ void CarInput::describe(Describe<CarInput>& d) {
         .op("ApplyInput", &CarInput::ApplyInput);
 }
 
-LINTAS_REGISTER_TYPE(CarInput)
-
 }  // namespace lintas

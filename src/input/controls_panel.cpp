@@ -127,6 +127,4 @@ void ControlsPanel::describe(Describe<ControlsPanel>& d) {
         .op("ResetBindings", &ControlsPanel::ResetBindings);
 }
 
-LINTAS_REGISTER_TYPE(ControlsPanel)
-
 }  // namespace lintas

@@ -31,6 +31,4 @@ void GameInput::describe(Describe<GameInput>& d) {
         .staticOp("resetAmounts", &GameInput::resetAmounts);
 }
 
-LINTAS_REGISTER_TYPE(GameInput)
-
 }  // namespace lintas

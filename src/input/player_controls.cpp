@@ -188,6 +188,4 @@ void PlayerControls::describe(Describe<PlayerControls>& d) {
         .op("HideControls", &PlayerControls::HideControls);
 }
 
-LINTAS_REGISTER_TYPE(PlayerControls)
-
 }  // namespace lintas

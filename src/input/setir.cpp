@@ -101,6 +101,4 @@ void Setir::describe(Describe<Setir>& d) {
         .staticOp("GetInput", &Setir::GetInput);
 }
 
-LINTAS_REGISTER_TYPE(Setir)
-
 }  // namespace lintas

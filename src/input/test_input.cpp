@@ -43,6 +43,4 @@ void TestInput::describe(Describe<TestInput>& d) {
         .field("Handrem", &TestInput::Handrem);
 }
 
-LINTAS_REGISTER_TYPE(TestInput)
-
 }  // namespace lintas

@@ -41,6 +41,4 @@ void SndPlayer::describe(Describe<SndPlayer>& d) {
         .staticOp("playBeep", &SndPlayer::playBeep);
 }
 
-LINTAS_REGISTER_TYPE(SndPlayer)
-
 }  // namespace lintas

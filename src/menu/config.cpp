@@ -16,6 +16,4 @@ void Config::describe(Describe<Config>& d) {
         .staticField("Youtube", &Config::Youtube);
 }
 
-LINTAS_REGISTER_TYPE(Config)
-
 }  // namespace lintas

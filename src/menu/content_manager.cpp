@@ -16,6 +16,4 @@ void ContentManager::describe(Describe<ContentManager>& d) {
         .field("GPS", &ContentManager::GPS);
 }
 
-LINTAS_REGISTER_TYPE(ContentManager)
-
 }  // namespace lintas

@@ -53,6 +53,4 @@ void Keuangan::describe(Describe<Keuangan>& d) {
         .staticOp("ClearData", &Keuangan::ClearData);
 }
 
-LINTAS_REGISTER_TYPE(Keuangan)
-
 }  // namespace lintas

@@ -17,6 +17,4 @@ void MemoriManager::describe(Describe<MemoriManager>& d) {
         .field("memoriText", &MemoriManager::memoriText);
 }
 
-LINTAS_REGISTER_TYPE(MemoriManager)
-
 }  // namespace lintas

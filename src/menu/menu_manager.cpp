@@ -8,6 +8,4 @@ void MenuManager::GantiScene(const std::string& sceneName) { Engine::current().l
 
 void MenuManager::describe(Describe<MenuManager>& d) { d.op("GantiScene", &MenuManager::GantiScene); }
 
-LINTAS_REGISTER_TYPE(MenuManager)
-
 }  // namespace lintas

@@ -47,6 +47,4 @@ void SceneLoader::describe(Describe<SceneLoader>& d) {
         .field("Parent", &SceneLoader::Parent);
 }
 
-LINTAS_REGISTER_TYPE(SceneLoader)
-
 }  // namespace lintas

@@ -49,6 +49,4 @@ void T_Money::describe(Describe<T_Money>& d) {
         .op("PlayAudio", &T_Money::PlayAudio);
 }
 
-LINTAS_REGISTER_TYPE(T_Money)
-
 }  // namespace lintas

@@ -192,8 +192,4 @@ void Graphway::describe(Describe<Graphway>& d) {
         .field("pathfindFrameLimit", &Graphway::pathfindFrameLimit);
 }
 
-LINTAS_REGISTER_TYPE(GraphwayNode)
-LINTAS_REGISTER_TYPE(GraphwayConnection)
-LINTAS_REGISTER_TYPE(Graphway)
-
 }  // namespace lintas

@@ -78,6 +78,4 @@ void GraphwayGPS::describe(Describe<GraphwayGPS>& d) {
         .field("routeLine", &GraphwayGPS::routeLine);
 }
 
-LINTAS_REGISTER_TYPE(GraphwayGPS)
-
 }  // namespace lintas

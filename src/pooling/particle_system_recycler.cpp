@@ -31,6 +31,4 @@ void ParticleSystemRecycler::OnRecycle() {
     if (particles) particles->stop(true);
 }
 
-LINTAS_REGISTER_TYPE(ParticleSystemRecycler)
-
 }  // namespace Nalmo

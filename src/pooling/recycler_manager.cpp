@@ -93,6 +93,4 @@ bool ObjectPoolingExtentions::IsOnPool(const SceneObject* go) {
     return manager && go && manager->IsOnPool(go->instanceId());
 }
 
-LINTAS_REGISTER_TYPE(RecyclerManager)
-
 }  // namespace Nalmo

@@ -235,6 +235,4 @@ void CarAIController::onPhysicsStep() {
     if (moveBrake) moveSpeed = startSpeed * kSharpTurnSpeed;
 }
 
-LINTAS_REGISTER_TYPE(CarAIController)
-
 }  // namespace lintas

@@ -41,6 +41,4 @@ void hornSensor::onFrame() {
     }
 }
 
-LINTAS_REGISTER_TYPE(hornSensor)
-
 }  // namespace lintas

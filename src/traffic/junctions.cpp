@@ -77,8 +77,4 @@ void TrafficLightManager::onStarted() {
     if (SceneObject* kanan = PerempatanKanan.get()) kanan->setActive(keepRight);
 }
 
-LINTAS_REGISTER_TYPE(Perempatan)
-LINTAS_REGISTER_TYPE(Pertigaan)
-LINTAS_REGISTER_TYPE(TrafficLightManager)
-
 }  // namespace lintas

@@ -48,6 +48,4 @@ void SensorManager::onStarted() {
     blocker2 = instantiate(*barrier, origin + Vec3(x, 10, 1000), turn, &object());
 }
 
-LINTAS_REGISTER_TYPE(SensorManager)
-
 }  // namespace lintas

@@ -30,6 +30,4 @@ void MovePath::InitStartPosition(int _w, int _i, bool _loop, bool _forward) {
     finishPos = road->getNextPoint(_w, t);
 }
 
-LINTAS_REGISTER_TYPE(MovePath)
-
 }  // namespace lintas

@@ -31,6 +31,4 @@ void SignManager::onStarted() {
     show(textBefore, beforeSceneID);
 }
 
-LINTAS_REGISTER_TYPE(SignManager)
-
 }  // namespace lintas

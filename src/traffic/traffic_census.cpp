@@ -42,6 +42,4 @@ void TrafficCensus::onFrame() {
     report();
 }
 
-LINTAS_REGISTER_TYPE(TrafficCensus)
-
 }  // namespace lintas

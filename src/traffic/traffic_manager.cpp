@@ -236,6 +236,4 @@ void TrafficManager::Clean() {
     std::erase_if(pathPoint, [](const Ref<SceneObject>& r) { return !r; });
 }
 
-LINTAS_REGISTER_TYPE(TrafficManager)
-
 }  // namespace lintas

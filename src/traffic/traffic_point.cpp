@@ -2,7 +2,4 @@
 
 namespace lintas {
 
-LINTAS_REGISTER_TYPE(TrafficPoint)
-LINTAS_REGISTER_TYPE(TrafficPath)
-
 }  // namespace lintas

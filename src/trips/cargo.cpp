@@ -25,6 +25,4 @@ void PickupManager::describe(Describe<PickupManager>& d) {
         .field("Pickup", &PickupManager::Pickup);
 }
 
-LINTAS_REGISTER_TYPE(PickupManager)
-
 }  // namespace lintas

@@ -60,7 +60,4 @@ void KapalWalk::describe(Describe<KapalWalk>& d) {
     d.op("TutupPintu", &KapalWalk::TutupPintu).op("BukaPintu", &KapalWalk::BukaPintu).op("ferryHorn", &KapalWalk::ferryHorn);
 }
 
-LINTAS_REGISTER_TYPE(KapalManager)
-LINTAS_REGISTER_TYPE(KapalWalk)
-
 }  // namespace lintas

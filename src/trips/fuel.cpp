@@ -173,7 +173,4 @@ void FuelManager::describe(Describe<FuelManager>& d) {
     d.field("Tanda", &FuelManager::Tanda).field("FuelPump", &FuelManager::FuelPump);
 }
 
-LINTAS_REGISTER_TYPE(FuelSystem)
-LINTAS_REGISTER_TYPE(FuelManager)
-
 }  // namespace lintas

@@ -32,7 +32,4 @@ void FuelLimit::describe(Describe<FuelLimit>& d) {
 
 void FuelEmpty::onStarted() { Analytics::logEvent("fuel_empty", "fuel_empty", "auto"); }
 
-LINTAS_REGISTER_TYPE(FuelLimit)
-LINTAS_REGISTER_TYPE(FuelEmpty)
-
 }  // namespace lintas

@@ -64,9 +64,4 @@ void CityManager::describe(Describe<CityManager>& d) {
         .field("cityLabel2", &CityManager::cityLabel2);
 }
 
-LINTAS_REGISTER_TYPE(SpawnManager)
-LINTAS_REGISTER_TYPE(FinishManager)
-LINTAS_REGISTER_TYPE(CityManager)
-LINTAS_REGISTER_TYPE(TeleportPoint)
-
 }  // namespace lintas

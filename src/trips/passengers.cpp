@@ -83,7 +83,4 @@ void PenumpangMover::describe(Describe<PenumpangMover>& d) {
         .op("Idle", &PenumpangMover::Idle);
 }
 
-LINTAS_REGISTER_TYPE(PenumpangManager)
-LINTAS_REGISTER_TYPE(PenumpangMover)
-
 }  // namespace lintas

@@ -59,6 +59,4 @@ void KAManager::describe(Describe<KAManager>& d) {
         .field("audioSource", &KAManager::audioSource);
 }
 
-LINTAS_REGISTER_TYPE(KAManager)
-
 }  // namespace lintas

@@ -226,6 +226,4 @@ void WaypointMover::describe(Describe<WaypointMover>& d) {
         .op("ReturnToPreviousWaypoint", &WaypointMover::ReturnToPreviousWaypoint);
 }
 
-LINTAS_REGISTER_TYPE(WaypointMover)
-
 }  // namespace lintas

@@ -58,8 +58,4 @@ void WaypointManager::describe(Describe<WaypointManager>& d) {
         .field("waypoint10", &WaypointManager::waypoint10);
 }
 
-LINTAS_REGISTER_TYPE(Waypoint)
-LINTAS_REGISTER_TYPE(WaypointsHolder)
-LINTAS_REGISTER_TYPE(WaypointManager)
-
 }  // namespace lintas

@@ -21,6 +21,4 @@ void VehicleDoors::describe(Describe<VehicleDoors>& d) {
         .op("Generate", &VehicleDoors::Generate);
 }
 
-LINTAS_REGISTER_TYPE(VehicleDoors)
-
 }  // namespace lintas

@@ -17,6 +17,4 @@ void VehicleFeatured::describe(Describe<VehicleFeatured>& d) {
         .field("pickup", &VehicleFeatured::pickup);
 }
 
-LINTAS_REGISTER_TYPE(VehicleFeatured)
-
 }  // namespace lintas

@@ -76,6 +76,4 @@ void VehicleLamp::describe(Describe<VehicleLamp>& d) {
         .op("Generate", &VehicleLamp::Generate);
 }
 
-LINTAS_REGISTER_TYPE(VehicleLamp)
-
 }  // namespace lintas

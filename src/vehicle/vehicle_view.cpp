@@ -35,6 +35,4 @@ void VehicleView::describe(Describe<VehicleView>& d) {
         .op("Generate", &VehicleView::Generate);
 }
 
-LINTAS_REGISTER_TYPE(VehicleView)
-
 }  // namespace lintas

@@ -21,6 +21,4 @@ void VehicleWiper::describe(Describe<VehicleWiper>& d) {
         .op("Generate", &VehicleWiper::Generate);
 }
 
-LINTAS_REGISTER_TYPE(VehicleWiper)
-
 }  // namespace lintas

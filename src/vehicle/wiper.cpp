@@ -22,6 +22,4 @@ void wiper::describe(Describe<wiper>& d) {
         .op("TombolWiper", &wiper::TombolWiper);
 }
 
-LINTAS_REGISTER_TYPE(wiper)
-
 }  // namespace lintas

@@ -24,13 +24,12 @@ public:
             .field("Spawn2", &GameManager::Spawn2);
     }
 };
-LINTAS_REGISTER_TYPE(GameManager)
-
 namespace {
 
 class GraphwayTest : public testing::EngineTest {
 protected:
     void SetUp() override {
+        registerType<GameManager>();
         EngineTest::SetUp();
         controller = object("GameManager");
         controller->setTag("GameController");
@@ -120,6 +119,7 @@ TEST_F(GraphwayTest, OneWayRoadsTurnRoundForKeepRightTraffic) {
 // placed first still sees the keep-right controller from its created hook.
 TEST(GraphwayScene, OneWayRoadsTurnRoundWhereverTheControllerIsInTheFile) {
     namespace fs = std::filesystem;
+    registerType<GameManager>();  // the scene names the stand-in
     Store::instance().openInMemory();
     fs::path root = fs::temp_directory_path() / ("lintas-graphway-" + std::to_string(::getpid()));
     fs::create_directories(root / "scenes");

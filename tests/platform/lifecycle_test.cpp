@@ -50,8 +50,6 @@ public:
     void onEnabled() override { look("enabled"); }
     void onStarted() override { look("started"); }
 };
-LINTAS_REGISTER_TYPE(Looker)
-
 class Silent : public Component {
 public:
     void onCreated() override { note(*this, "created"); }
@@ -68,6 +66,7 @@ public:
 class LifecycleTest : public testing::EngineTest {
 protected:
     void SetUp() override {
+        registerType<Looker>();  // a scene names it
         EngineTest::SetUp();
         journal = &lines;
     }

@@ -45,11 +45,15 @@ public:
         d.op("AddPower", &Wired::AddPower);
     }
 };
-LINTAS_REGISTER_TYPE(Wired)
-
 namespace {
 
-class SceneFileTest : public testing::EngineTest {};
+class SceneFileTest : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        registerType<Wired>();
+        EngineTest::SetUp();
+    }
+};
 
 TEST_F(SceneFileTest, BuildsObjectsComponentsAndEveryKindOfField) {
     engine->loadScene("Street");

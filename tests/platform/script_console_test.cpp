@@ -70,13 +70,12 @@ public:
     }
 };
 int ScriptProbe::total = 0;
-LINTAS_REGISTER_TYPE(ScriptProbe)
-
 namespace {
 
 class ScriptConsoleTest : public testing::EngineTest {
 protected:
     void SetUp() override {
+        registerType<ScriptProbe>();
         EngineTest::SetUp();
         ScriptProbe::total = 0;
         engine->loadScene("ScriptTest");

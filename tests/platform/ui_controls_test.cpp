@@ -17,13 +17,12 @@ public:
     void Nilai(float v) { calls.push_back("Nilai " + std::to_string(v)); }
     static void describe(Describe<UiProbe>& d) { d.op("Klik", &UiProbe::Klik).op("Pilih", &UiProbe::Pilih).op("Nilai", &UiProbe::Nilai); }
 };
-LINTAS_REGISTER_TYPE(UiProbe)
-
 namespace {
 
 using testing::UiTest;
 
 TEST_F(UiTest, AButtonFromASceneCallsItsBindingsWhenClickedAndOnlyWhenItAnswers) {
+    registerType<UiProbe>();  // the scene names it
     testing::TempContent content;
     content.write("scenes/ui_menu.json", R"({"format": 1, "scene": "ui_menu", "objects": [
         {"name": "MenuManager", "components": [{"type": "UiProbe"}]},
@@ -88,6 +87,7 @@ TEST_F(UiTest, ListenersAddedInCodeRunAfterTheBindingsAndEndWithTheirOwner) {
 }
 
 TEST_F(UiTest, ASliderKeepsItsValueInRangeAndTellsItsBindingsTheNewValue) {
+    registerType<UiProbe>();  // the scene names it
     testing::TempContent content;
     content.write("scenes/ui_camber.json", R"({"format": 1, "scene": "ui_camber", "objects": [
         {"name": "CamberManager", "components": [{"type": "UiProbe"}]},

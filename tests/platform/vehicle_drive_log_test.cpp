@@ -33,8 +33,6 @@ public:
 private:
     float waited_ = 0;
 };
-LINTAS_REGISTER_TYPE(VehicleDriveLog)
-
 namespace {
 
 struct Sample {
@@ -42,7 +40,13 @@ struct Sample {
     int gear;
 };
 
-class VehicleDriveLogTest : public testing::EngineTest {};
+class VehicleDriveLogTest : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        registerType<VehicleDriveLog>();
+        EngineTest::SetUp();
+    }
+};
 
 TEST_F(VehicleDriveLogTest, ABusDrivenByAScriptSpeedsUpThroughItsGearsAndStops) {
     dt = 0.02;

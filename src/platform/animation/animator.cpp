@@ -171,6 +171,4 @@ void Animator::describe(Describe<Animator>& d) {
     d.op("Play", static_cast<void (Animator::*)(const std::string&)>(&Animator::play));
 }
 
-LINTAS_REGISTER_TYPE(Animator)
-
 }  // namespace lintas

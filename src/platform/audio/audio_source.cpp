@@ -114,6 +114,4 @@ void AudioSource::describe(Describe<AudioSource>& d) {
         .op("UnPause", &AudioSource::unPause);
 }
 
-LINTAS_REGISTER_TYPE(AudioSource)
-
 }  // namespace lintas

@@ -92,6 +92,4 @@ void AudioListener::onDisabled() {
 
 void AudioListener::describe(Describe<AudioListener>&) {}
 
-LINTAS_REGISTER_TYPE(AudioListener)
-
 }  // namespace lintas

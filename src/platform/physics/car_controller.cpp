@@ -53,6 +53,4 @@ void CarController::describe(Describe<CarController>& d) {
         .field("drive", &CarController::drive);
 }
 
-LINTAS_REGISTER_TYPE(CarController)
-
 }  // namespace lintas

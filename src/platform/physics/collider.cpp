@@ -127,8 +127,4 @@ void CapsuleCollider::describe(Describe<CapsuleCollider>& d) {
         .field("direction", &CapsuleCollider::direction);
 }
 
-LINTAS_REGISTER_TYPE(BoxCollider)
-LINTAS_REGISTER_TYPE(SphereCollider)
-LINTAS_REGISTER_TYPE(CapsuleCollider)
-
 }  // namespace lintas

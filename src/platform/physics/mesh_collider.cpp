@@ -71,6 +71,4 @@ void MeshCollider::describe(Describe<MeshCollider>& d) {
     d.inherits<Collider>().field("sharedMesh", &MeshCollider::sharedMesh).field("convex", &MeshCollider::convex);
 }
 
-LINTAS_REGISTER_TYPE(MeshCollider)
-
 }  // namespace lintas

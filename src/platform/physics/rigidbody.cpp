@@ -218,6 +218,4 @@ bool FieldCodec<BodyType>::set(BodyType& v, const Value& x) {
     return x.kind() == ValueKind::String && bodyTypeFromName(x.text(), v);
 }
 
-LINTAS_REGISTER_TYPE(Rigidbody)
-
 }  // namespace lintas

@@ -228,6 +228,4 @@ void Terrain::describe(Describe<Terrain>& d) {
     d.field("size", &Terrain::size).field("dataFile", &Terrain::dataFile).field("textureLayers", &Terrain::textureLayers);
 }
 
-LINTAS_REGISTER_TYPE(Terrain)
-
 }  // namespace lintas

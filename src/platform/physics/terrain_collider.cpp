@@ -128,6 +128,4 @@ void TerrainCollider::describe(Describe<TerrainCollider>& d) {
     d.inherits<Collider>().field("terrain", &TerrainCollider::terrain);
 }
 
-LINTAS_REGISTER_TYPE(TerrainCollider)
-
 }  // namespace lintas

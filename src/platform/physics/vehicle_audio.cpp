@@ -80,6 +80,4 @@ void VehicleAudio::describe(Describe<VehicleAudio>& d) {
         .op("BrakeUp", &VehicleAudio::BrakeUp);
 }
 
-LINTAS_REGISTER_TYPE(VehicleAudio)
-
 }  // namespace lintas

@@ -153,6 +153,4 @@ void VehiclePhysics::describe(Describe<VehiclePhysics>& d) {
         .op("HoldHandbrake", &VehiclePhysics::holdHandbrake);
 }
 
-LINTAS_REGISTER_TYPE(VehiclePhysics)
-
 }  // namespace lintas

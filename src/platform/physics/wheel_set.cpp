@@ -276,7 +276,4 @@ void FieldCodec<DriveWheels>::load(const nlohmann::json& j, DriveWheels& v, Cont
 Value FieldCodec<DriveWheels>::get(const DriveWheels& v) { return Value(driveName(v)); }
 bool FieldCodec<DriveWheels>::set(DriveWheels& v, const Value& x) { return x.kind() == ValueKind::String && driveFromName(x.text(), v); }
 
-LINTAS_REGISTER_TYPE(WheelSet)
-LINTAS_REGISTER_TYPE(WheelCollider)
-
 }  // namespace lintas

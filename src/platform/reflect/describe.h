@@ -5,7 +5,14 @@
 //       d.field("Merah1", &Perempatan::Merah1).field("timer", &Perempatan::timer);
 //       d.op("TombolHome", &GameManager::TombolHome);
 //   }
-//   LINTAS_REGISTER_TYPE(Perempatan)   // in the .cpp: scene files can name the type
+//
+// Scene files, bindings and the console know a type by name only once it is registered: each
+// library lists its types in its register_types.cpp,
+//
+//   void traffic::registerTypes() { registerType<Perempatan>(); registerType<Pertigaan>(); }
+//
+// and every program calls registerLinkedTypes() (type_info.h) once at start, which the build makes
+// from the libraries it links. A type left out is an "unknown component type" in every scene naming it.
 //
 // Field types: bool, int, float, double, std::string, enums (as int), Vec2/Vec3/Vec4, Quat (Euler
 // degrees in files), Color, Ref<SceneObject>, Ref<AComponent>, Binding, described structs, and
@@ -203,11 +210,12 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
             v = nullptr;
             return;
         }
-        const TypeInfo& want = typeOf<C>();
-        std::string typeName = j.is_object() && j.contains("component") && j["component"].is_string()
-                                   ? j["component"].get<std::string>()
-                                   : want.name;
-        const TypeInfo* named = TypeRegistry::find(typeName);
+        const TypeInfo* named = &typeOf<C>();
+        std::string typeName = named->name;
+        if (j.is_object() && j.contains("component") && j["component"].is_string()) {
+            typeName = j["component"].get<std::string>();
+            named = TypeRegistry::find(typeName);
+        }
         if (!named) throw ContentError{"unknown component type '" + typeName + "'"};
         C* c = dynamic_cast<C*>(detail::findComponentOf(o, *named));
         if (!c) throw ContentError{"object '" + o->path() + "' has no " + typeName + " component"};
@@ -472,7 +480,6 @@ TypeInfo* makeTypeInfo() {
         Describe<T> d(*info);
         T::describe(d);
     }
-    TypeRegistry::add(info);
     return info;
 }
 
@@ -484,10 +491,10 @@ const TypeInfo& typeOf() {
     return *info;
 }
 
-#define LINTAS_CONCAT_INNER(a, b) a##b
-#define LINTAS_CONCAT(a, b) LINTAS_CONCAT_INNER(a, b)
-// Makes a type known by name to scene files and the console before main() runs.
-#define LINTAS_REGISTER_TYPE(T) \
-    static const bool LINTAS_CONCAT(lintasRegistered_, __COUNTER__) = (::lintas::typeOf<T>(), true);
+// Makes a type known by name to scene files, bindings and the console; calling it again does nothing.
+template <typename T>
+void registerType() {
+    TypeRegistry::add(&typeOf<T>());
+}
 
 }  // namespace lintas

@@ -86,8 +86,8 @@ auto findIn(const TypeInfo& t, L list, std::string_view name) -> decltype(&((t.*
     return nullptr;
 }
 
-std::map<std::string, TypeInfo*, std::less<>>& types() {
-    static std::map<std::string, TypeInfo*, std::less<>> t;
+std::map<std::string, const TypeInfo*, std::less<>>& types() {
+    static std::map<std::string, const TypeInfo*, std::less<>> t;
     return t;
 }
 }  // namespace
@@ -109,7 +109,7 @@ const TypeInfo* TypeRegistry::find(std::string_view name) {
     return it == types().end() ? nullptr : it->second;
 }
 
-void TypeRegistry::add(TypeInfo* info) {
+void TypeRegistry::add(const TypeInfo* info) {
     auto [it, fresh] = types().emplace(info->name, info);
     if (!fresh && it->second != info)
         log::warning("Two types are named " + info->name + "; scene files get the first one");

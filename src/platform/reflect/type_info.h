@@ -85,13 +85,17 @@ struct TypeInfo {
     void forEachField(const std::function<void(const FieldInfo&)>& f) const;  // bases first
 };
 
-// Every type described so far, by name.
+// Every registered type, by name (see registerType in describe.h).
 class TypeRegistry {
 public:
     static const TypeInfo* find(std::string_view name);
-    static void add(TypeInfo* info);
+    static void add(const TypeInfo* info);
     static std::vector<const TypeInfo*> all();
 };
+
+// Registers the types of every library the program links. The build writes it for each program
+// (lintas_link_libraries in the top CMakeLists.txt) from each library's registerTypes().
+void registerLinkedTypes();
 
 template <typename T>
 const TypeInfo& typeOf();  // defined in describe.h

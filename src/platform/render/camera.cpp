@@ -109,6 +109,4 @@ void Camera::describe(Describe<Camera>& d) {
         .op("ResetProjectionMatrix", &Camera::resetProjectionMatrix);
 }
 
-LINTAS_REGISTER_TYPE(Camera)
-
 }  // namespace lintas

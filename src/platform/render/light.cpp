@@ -19,6 +19,4 @@ void Light::describe(Describe<Light>& d) {
         .field("shadows", &Light::shadows);
 }
 
-LINTAS_REGISTER_TYPE(Light)
-
 }  // namespace lintas

@@ -45,6 +45,4 @@ void LineRenderer::describe(Describe<LineRenderer>& d) {
         .field("endColor", &LineRenderer::endColor);
 }
 
-LINTAS_REGISTER_TYPE(LineRenderer)
-
 }  // namespace lintas

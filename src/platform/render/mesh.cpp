@@ -225,6 +225,4 @@ void Mesh::recalculateNormals() {
 
 void MeshFilter::describe(Describe<MeshFilter>& d) { d.field("mesh", &MeshFilter::mesh); }
 
-LINTAS_REGISTER_TYPE(MeshFilter)
-
 }  // namespace lintas

@@ -73,6 +73,4 @@ void ParticleSystem::describe(Describe<ParticleSystem>& d) {
     d.op("Play", &ParticleSystem::playAll).op("Stop", &ParticleSystem::stopAll);
 }
 
-LINTAS_REGISTER_TYPE(ParticleSystem)
-
 }  // namespace lintas

@@ -74,7 +74,4 @@ Bounds MeshRenderer::localBounds() const {
 
 void MeshRenderer::describe(Describe<MeshRenderer>& d) { d.inherits<Renderer>(); }
 
-LINTAS_REGISTER_TYPE(Renderer)
-LINTAS_REGISTER_TYPE(MeshRenderer)
-
 }  // namespace lintas

@@ -77,6 +77,4 @@ void TextMesh::describe(Describe<TextMesh>& d) {
         .field("richText", &TextMesh::richText);
 }
 
-LINTAS_REGISTER_TYPE(TextMesh)
-
 }  // namespace lintas

@@ -32,8 +32,6 @@ void AdvertSettings::describe(Describe<AdvertSettings>& d) {
         .staticField("rewardAmount", &AdvertSettings::rewardAmount);
 }
 
-LINTAS_REGISTER_TYPE(AdvertSettings)
-
 namespace {
 
 constexpr const char* kPanelTemplate = "adverts/advert";

@@ -45,6 +45,4 @@ void CanvasGroup::describe(Describe<CanvasGroup>& d) {
         .field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
 
-LINTAS_REGISTER_TYPE(CanvasGroup)
-
 }  // namespace lintas

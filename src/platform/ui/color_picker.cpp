@@ -84,6 +84,4 @@ void ColorPicker::describe(Describe<ColorPicker>& d) {
     d.op("SetHue", &ColorPicker::setHue);
 }
 
-LINTAS_REGISTER_TYPE(ColorPicker)
-
 }  // namespace lintas

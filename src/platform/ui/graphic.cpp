@@ -45,9 +45,4 @@ void RawImage::describe(Describe<RawImage>& d) {
     d.inherits<Graphic>().field("texture", &RawImage::texture).field("uvRect", &RawImage::uvRect);
 }
 
-LINTAS_REGISTER_TYPE(Graphic)
-LINTAS_REGISTER_TYPE(Text)
-LINTAS_REGISTER_TYPE(Image)
-LINTAS_REGISTER_TYPE(RawImage)
-
 }  // namespace lintas

@@ -11,6 +11,4 @@ void EventTrigger::describe(Describe<EventTrigger>& d) {
         .field("endDrag", &EventTrigger::endDrag);
 }
 
-LINTAS_REGISTER_TYPE(EventTrigger)
-
 }  // namespace lintas

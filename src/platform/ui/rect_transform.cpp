@@ -134,7 +134,4 @@ void Canvas::describe(Describe<Canvas>& d) {
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
 }
 
-LINTAS_REGISTER_TYPE(RectTransform)
-LINTAS_REGISTER_TYPE(Canvas)
-
 }  // namespace lintas

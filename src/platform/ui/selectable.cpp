@@ -72,8 +72,4 @@ void Slider::describe(Describe<Slider>& d) {
     d.op("SetValue", &Slider::setValue);
 }
 
-LINTAS_REGISTER_TYPE(Selectable)
-LINTAS_REGISTER_TYPE(Button)
-LINTAS_REGISTER_TYPE(Slider)
-
 }  // namespace lintas
