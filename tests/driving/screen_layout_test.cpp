@@ -47,7 +47,8 @@ protected:
 };
 
 // In each control mode and on screens of three shapes, every shown control lies on the screen and
-// is the top target at its own centre, and so is each stop button once it shows.
+// is the top target at its own centre and across most of its face (nothing covers a corner of
+// it), and so is each stop button once it shows.
 TEST_F(Screens, EachDrivingControlIsTheTopTargetAtItsCentreInEveryControlMode) {
     for (std::string_view mode : {stored::kControlWheel, stored::kControlButtons, stored::kControlTilt}) {
         SCOPED_TRACE(mode);
@@ -84,9 +85,11 @@ TEST_F(Screens, EachDrivingControlIsTheTopTargetAtItsCentreInEveryControlMode) {
                 EXPECT_GE(r.min.y, 0);
                 EXPECT_LE(r.max.x, screen.x);
                 EXPECT_LE(r.max.y, screen.y);
-                Graphic* hit = ui.raycast((r.min + r.max) * 0.5f);
-                ASSERT_NE(hit, nullptr);
-                EXPECT_TRUE(hit->object().isChildOf(*c)) << "covered by " << hit->object().path();
+                for (Vec2 at : {Vec2(0.5f, 0.5f), Vec2(0.2f, 0.2f), Vec2(0.2f, 0.8f), Vec2(0.8f, 0.8f), Vec2(0.8f, 0.2f)}) {
+                    Graphic* hit = ui.raycast(r.min + (r.max - r.min) * at);
+                    ASSERT_NE(hit, nullptr);
+                    EXPECT_TRUE(hit->object().isChildOf(*c)) << "covered by " << hit->object().path() << " at " << at.x << ", " << at.y;
+                }
             }
         }
     }
