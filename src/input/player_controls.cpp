@@ -97,11 +97,14 @@ bool PlayerControls::listeningForKey() const {
 
 void PlayerControls::onFrame() {
     const InputSystem& in = Input::system();
-    auto wentDown = [&](ControlAction a) {
-        for (const std::string& n : binding(a))
-            if (in.keyDown(n)) return true;
+    std::array<std::vector<std::string>, kControlActions> bound;  // read once a frame
+    for (int i = 0; i < kControlActions; ++i) bound[i] = binding(static_cast<ControlAction>(i));
+    auto any = [&](ControlAction a, bool (InputSystem::*test)(std::string_view) const) {
+        for (const std::string& n : bound[static_cast<int>(a)])
+            if ((in.*test)(n)) return true;
         return false;
     };
+    auto wentDown = [&](ControlAction a) { return any(a, &InputSystem::keyDown); };
     if (wentDown(ControlAction::Pause) && !listeningForKey()) TogglePause();
     if (paused) return;
 
@@ -112,7 +115,7 @@ void PlayerControls::onFrame() {
     std::array<bool, kControlActions> now{};
     for (int i = 0; i < kControlActions; ++i) {
         auto a = static_cast<ControlAction>(i);
-        now[i] = held(a);
+        now[i] = any(a, &InputSystem::key);
         // A key pressed and let go between two frames still presses and releases.
         bool press = !wasHeld_[i] && (now[i] || wentDown(a));
         bool release = (wasHeld_[i] || press) && !now[i];

@@ -34,6 +34,18 @@ int buttonNumber(Uint8 button) {
     }
 }
 
+// The mouse moves in the window's points; the screen the game reads is its drawable's pixels,
+// more of them on a dense display.
+Vec2 pixelsPerPoint(Uint32 windowId) {
+    SDL_Window* window = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetWindowFromID(windowId) : nullptr;
+    if (!window) return {1, 1};
+    int w = 0, h = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    if (w <= 0 || h <= 0 || dw <= 0 || dh <= 0) return {1, 1};
+    return {float(dw) / float(w), float(dh) / float(h)};
+}
+
 std::string keyName(SDL_Keycode key) {
     std::string name = SDL_GetKeyName(key);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -79,13 +91,17 @@ void InputSystem::handleSdlEvent(const SDL_Event& e) {
         case SDL_KEYUP: releaseKey(keyName(e.key.keysym.sym)); break;
 
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) setMouse({float(e.motion.x), screen_.y - float(e.motion.y)});
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                Vec2 scale = pixelsPerPoint(e.motion.windowID);
+                setMouse({float(e.motion.x) * scale.x, screen_.y - float(e.motion.y) * scale.y});
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
-            setMouse({float(e.button.x), screen_.y - float(e.button.y)});
+            Vec2 scale = pixelsPerPoint(e.button.windowID);
+            setMouse({float(e.button.x) * scale.x, screen_.y - float(e.button.y) * scale.y});
             setMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
