@@ -1,7 +1,9 @@
 #pragma once
 // The engine: scenes, the frame, the clock, random numbers and the application settings. One engine
 // is current at a time (the game's, or a test's); the game's static helpers (Time, Random,
-// Application, findObject ...) speak to it.
+// Application, findObject ...) speak to it. Its code: engine.cpp (objects, lookups, settings),
+// engine_frame.cpp (the frame below), engine_lifecycle.cpp (switching on and off, walks, destroys),
+// engine_scenes.cpp (loading and templates), engine_systems.cpp (the systems' list).
 //
 // One frame, in this order:
 //   1. Input is read (or the script's input is applied). Started hooks run for components that
