@@ -232,10 +232,10 @@ TEST_F(WindowTest, APictureTheDriverCannotTakeShowsAPlaceholderAndOneLogLine) {
     huge->setName("too wide");
     TexturePtr fine = Texture::create(4, 4, {1, 0, 0, 1});
     LogCapture log;
-    unsigned placeholder = renderer->textureName(huge);
+    unsigned placeholder = renderer->textureName(*huge);
     EXPECT_NE(placeholder, 0u);
-    EXPECT_EQ(renderer->textureName(huge), placeholder);
-    EXPECT_NE(renderer->textureName(fine), placeholder);
+    EXPECT_EQ(renderer->textureName(*huge), placeholder);
+    EXPECT_NE(renderer->textureName(*fine), placeholder);
     EXPECT_EQ(log.count("'too wide'"), 1u);
 }
 

@@ -90,6 +90,7 @@ void RenderSystem::render() {
     // Disabled renderers stay listed, so that switching them on again costs nothing (pools switch
     // many); destroyed ones leave here.
     std::erase_if(renderers_, [](const Ref<Renderer>& r) { return !r; });
+    if (backend_) backend_->beginPass();
     ++passes_;
     passSwitchOns_ = Engine::current().switchOnCount();
     views_.clear();
@@ -107,7 +108,6 @@ void RenderSystem::render() {
     }
     static const std::vector<DebugLine> noLines;
     std::vector<Renderer*> seen;
-    if (backend_) backend_->beginPass();
     for (Camera* camera : cameras()) {
         Ref<Camera> alive(camera);
         camera->runPreCull();

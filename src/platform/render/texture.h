@@ -29,7 +29,7 @@ struct TextureOptions {
     bool linear = false;    // the pixels are linear values, not sRGB colours
 };
 
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
     struct Made {};
 
 public:

@@ -21,6 +21,10 @@ WindowLoop::WindowLoop(Engine& engine, Window& window, GlRenderer& renderer)
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the interface keeps no files of its own
+    painter_.addFonts(*io.Fonts);
+    painter_.textureId = [this](const Texture* t) {
+        return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(renderer_.textureName(*t)));
+    };
     ImGui_ImplSDL2_InitForOpenGL(window.handle(), window.glContext());
     ImGui_ImplOpenGL3_Init("#version 330 core");
     engine_.system<InputSystem>().setScreenSize(window_.drawableSize());
@@ -72,7 +76,13 @@ void WindowLoop::handleEvents() {
 void WindowLoop::drawInterface() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The interface is laid out in the drawable's pixels, whatever the window's points are.
+    Vec2 screen = window_.drawableSize();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(screen.x, screen.y);
+    io.DisplayFramebufferScale = ImVec2(1, 1);
     ImGui::NewFrame();
+    painter_.paint(*ImGui::GetBackgroundDrawList(), screen);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

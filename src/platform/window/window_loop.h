@@ -5,7 +5,7 @@
 //   1. every SDL event: to the interface first, then to the game's input; quit, resize, focus and
 //      F11 (fullscreen) are the window's own
 //   2. the engine's frame (its last step draws the cameras through the GL renderer)
-//   3. the interface frame, drawn over the picture
+//   3. the interface frame: the painter draws the scene's controls over the picture
 //   4. swap
 //
 // While the window is out of focus the game is paused: no engine frames, the picture stays.
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/ui_painter.h"
 #include "platform/window/window.h"
 
 namespace lintas {
@@ -46,6 +47,7 @@ private:
     Engine& engine_;
     Window& window_;
     GlRenderer& renderer_;
+    UiPainter painter_;
     bool paused_ = false;
     bool capture_ = false;
     std::vector<std::uint8_t> captured_;

@@ -63,7 +63,7 @@ GLuint makeTexture(int w, int h, const std::uint8_t* rgba, bool repeat, bool lin
     return t;
 }
 
-// Rows bottom-up, as GL samples them.
+// The window's picture comes bottom-up from GL; pictures go up as they are, first row first.
 std::vector<std::uint8_t> flipRows(const std::vector<std::uint8_t>& rgba, int w, int h) {
     std::vector<std::uint8_t> out(rgba.size());
     std::size_t row = static_cast<std::size_t>(w) * 4;
@@ -320,7 +320,7 @@ GlRenderer::GpuTexture& GlRenderer::gpuTexture(const TexturePtr& texture) {
         slot->name = 0;
         return *slot;
     }
-    std::vector<std::uint8_t> rows = flipRows(texture->pixels(), w, h);
+    const std::vector<std::uint8_t>& rows = texture->pixels();
     bool mip = texture->options.mipmaps && texture->filter != TextureFilter::Point;
     if (!slot->name) {
         slot->name = makeTexture(w, h, rows.data(), texture->wrap == TextureWrap::Repeat,
@@ -339,7 +339,9 @@ GLuint GlRenderer::boundTexture(const TexturePtr& texture, GLuint fallback) {
     return name ? name : placeholder_;
 }
 
-unsigned GlRenderer::textureName(const TexturePtr& texture) { return boundTexture(texture, placeholder_); }
+unsigned GlRenderer::textureName(const Texture& texture) {
+    return boundTexture(std::const_pointer_cast<Texture>(texture.shared_from_this()), placeholder_);
+}
 
 GlRenderer::GpuTerrain* GlRenderer::gpuTerrain(Terrain& terrain) {
     int r = terrain.heightmapResolution();
@@ -475,6 +477,7 @@ void GlRenderer::ensureShadowMap(int size) {
 // ---------------------------------------------------------------- pass
 
 void GlRenderer::beginPass() {
+    passStart_ = std::chrono::steady_clock::now();
     RenderSystem& system = Engine::current().system<RenderSystem>();
     screen_ = system.screenSize();
     quality_ = Engine::current().qualityLevel();
@@ -507,6 +510,7 @@ void GlRenderer::endPass() {
     glBlitFramebuffer(0, 0, scene_->width, scene_->height, 0, 0, scene_->width, scene_->height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
+    stats_.cpuMicros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - passStart_).count();
     last_ = stats_;
 }
 
@@ -545,6 +549,12 @@ void GlRenderer::drawCamera(const Camera& camera, const std::vector<Renderer*>& 
     v.drawDistance = v.perspective ? std::min(q.drawDistance, camera.farClipPlane) : camera.farClipPlane;
     v.fog = v.perspective ? Vec2(v.drawDistance * 0.3f, v.drawDistance) : Vec2(1e6f, 2e6f);
     v.inverted = system.invertCulling();
+    // Into a picture, the first row is the top, as in every picture the game uploads: draw upside down.
+    if (camera.targetTexture) {
+        v.projection = glm::scale(Mat4(1), Vec3(1, -1, 1)) * v.projection;
+        v.viewProjection = v.projection * v.view;
+        v.inverted = !v.inverted;
+    }
     v.background = camera.backgroundColor;
 
     int x = 0, y = 0, w = 0, h = 0;
@@ -930,7 +940,7 @@ void GlRenderer::drawUnlit(const View& view, const std::vector<DebugLine>& debug
                     float px = penX, py = 0;
                     stbtt_GetBakedQuad(glyphs, kFontAtlas, kFontAtlas, c - 32, &px, &py, &g, 1);
                     x0 = g.x0, x1 = g.x1, y0 = -g.y1, y1 = -g.y0;
-                    uv0 = {g.s0, 1 - g.t1}, uv1 = {g.s1, 1 - g.t0};
+                    uv0 = {g.s0, g.t1}, uv1 = {g.s1, g.t0};
                     penX = px;
                 } else {
                     x0 = penX + 2, x1 = penX + kFontPixels * 0.45f, y0 = 0, y1 = kFontPixels * 0.7f;

@@ -10,11 +10,13 @@
 //
 // Screen cameras draw into one multisampled picture that endPass() resolves onto the window.
 // Quality 0..5 sets the draw distance (fog closes it), the shadow map size and the samples.
-// Textures live on the GPU with rows bottom-up (uv 0,0 at the bottom left), as GL draws into
-// them: the interface draws one with uv (0,1) at its top left.
+// Textures live on the GPU first row first, the way the game keeps their pixels, and cameras draw
+// into theirs the same way up: the interface shows any of them with ImGui's uv (0,0) at the top.
+// The lit shaders turn the game's uv (0,0 at the bottom left) around to match.
 
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +35,7 @@ class Terrain;
 struct RenderStats {
     int drawCalls = 0;
     std::int64_t triangles = 0;
+    double cpuMicros = 0;  // from the start of the pass to the picture on the window, before the swap
 };
 
 // What the quality level changes.
@@ -54,7 +57,7 @@ public:
     void drawCamera(const Camera& camera, const std::vector<Renderer*>& visible,
                     const std::vector<DebugLine>& debugLines) override;
 
-    unsigned textureName(const TexturePtr& texture);    // the GL texture, uploaded when it changed
+    unsigned textureName(const Texture& texture);       // the GL texture, uploaded when it changed
     // The window's picture as RGBA rows from the top; call before the swap.
     std::vector<std::uint8_t> readScreen(int& width, int& height) const;
     const RenderStats& lastPassStats() const { return last_; }
@@ -127,6 +130,7 @@ private:
     std::vector<Vec4> pointPos_, pointColor_;
 
     RenderStats stats_, last_;
+    std::chrono::steady_clock::time_point passStart_;
     std::vector<std::string> warned_;  // textures already reported as unusable
 };
 
