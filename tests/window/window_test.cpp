@@ -14,6 +14,8 @@
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/gl_renderer.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
@@ -135,6 +137,45 @@ TEST_F(WindowTest, MenuShowsSkyAboveTheShowroomFloorAndTurntable) {
     Vec3 floor = p.at(onScreen({-8, 0, -3}));
     EXPECT_LT(table.r + table.g + table.b, 1.0f) << describe(table);
     EXPECT_GT(floor.r + floor.g + floor.b, 1.8f) << describe(floor);
+}
+
+TEST_F(WindowTest, PicturesAndCameraPicturesKeepTheirTopAtTheTop) {
+    open(200, 200);
+    if (!window) return;
+    engine->createScene("Orientation");
+    // A picture red in its first row (its top) and blue below, on a quad facing the cameras.
+    TexturePtr picture = Texture::fromPixels(1, 2, {255, 0, 0, 255, 0, 0, 255, 255});
+    picture->filter = TextureFilter::Point;
+    MaterialPtr m = Material::create("orientation");
+    m->setMainTexture(picture);
+    SceneObject* board = engine->createObject("Board");
+    board->transform().setPosition({0, 0, 5});
+    board->addComponent<MeshFilter>()->mesh = Mesh::quad({2, 2});
+    board->addComponent<MeshRenderer>()->setSharedMaterial(m);
+    TexturePtr target = Texture::create(16, 16);
+    for (bool intoPicture : {false, true}) {
+        SceneObject* eye = engine->createObject(intoPicture ? "Picture camera" : "Main Camera");
+        eye->setTag(intoPicture ? "Untagged" : "MainCamera");
+        auto* camera = eye->addComponent<Camera>();
+        camera->orthographic = true;
+        camera->orthographicSize = 0.5f;
+        if (intoPicture) camera->targetTexture = target;
+    }
+    loop->captureNextFrame();
+    loop->frame(1.0 / 60);
+    Picture screen;
+    screen.rgba = loop->capture(screen.width, screen.height);
+    Vec3 top = screen.at({100, 190}), bottom = screen.at({100, 10});
+    EXPECT_GT(top.r, top.b) << describe(top);
+    EXPECT_GT(bottom.b, bottom.r) << describe(bottom);
+    // The camera's picture, first row first as the interface reads it: red at the top too.
+    std::vector<std::uint8_t> drawn(16 * 16 * 4);
+    glBindTexture(GL_TEXTURE_2D, renderer->textureName(*target));
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data());
+    Picture shot{16, 16, drawn};
+    Vec3 first = shot.at({8, 15}), last = shot.at({8, 0});
+    EXPECT_GT(first.r, first.b) << describe(first);
+    EXPECT_GT(last.b, last.r) << describe(last);
 }
 
 TEST_F(WindowTest, RenderersSharingMeshAndMaterialAreOneDraw) {
