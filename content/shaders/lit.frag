@@ -18,12 +18,10 @@ uniform float uFront;              // -1 when the triangles are drawn facing the
 out vec4 fragColor;
 
 void main() {
-    // Pictures are kept first row first; the game's uv has 0 at the bottom.
     vec2 uv = mix(vUv, vUv2, uMainUv2) * uMainTexST.xy + uMainTexST.zw;
-    vec4 albedo = texture(uMainTex, vec2(uv.x, 1.0 - uv.y)) * uColor;
+    vec4 albedo = texture(uMainTex, uv) * uColor;
     vec3 n = normalize(vNormal) * (gl_FrontFacing ? 1.0 : -1.0) * uFront;
     vec3 c = shade(albedo.rgb, vWorldPos, n, uGloss);
-    vec2 euv = vUv * uEmissionST.xy + uEmissionST.zw;
-    c += texture(uEmissionMap, vec2(euv.x, 1.0 - euv.y)).rgb * uEmissionColor;
+    c += texture(uEmissionMap, vUv * uEmissionST.xy + uEmissionST.zw).rgb * uEmissionColor;
     fragColor = vec4(withFog(c, vWorldPos), albedo.a);
 }

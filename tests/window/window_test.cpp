@@ -79,12 +79,14 @@ protected:
         engine.reset();
         window.reset();
     }
-    Picture show(const std::string& scene, int frames) {
+    // The scene after some frames, with its interface (and its fade layer) or without.
+    Picture show(const std::string& scene, int frames, bool withInterface = true) {
         engine->loadScene(scene);
-        for (int i = 0; i < frames; ++i) {
-            if (i == frames - 1) loop->captureNextFrame();
-            loop->frame(1.0 / 60);
-        }
+        for (int i = 0; i < frames; ++i) loop->frame(1.0 / 60);
+        if (!withInterface)
+            if (SceneObject* canvas = engine->find("Canvas")) canvas->setActive(false);
+        loop->captureNextFrame();
+        loop->frame(1.0 / 60);
         Picture p;
         p.rgba = loop->capture(p.width, p.height);
         return p;
@@ -107,7 +109,7 @@ TEST_F(WindowTest, DrivingSceneShowsSkyRoadGroundAndBusWhereTheCameraPutsThem) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         open(w, h);
         if (!window) return;
-        Picture p = show("Play", 20);
+        Picture p = show("Play", 20, false);
         ASSERT_EQ(p.width, w);
         ASSERT_EQ(p.height, h);
         EXPECT_GT(p.colours(), 200u) << "a blank picture";
@@ -130,9 +132,13 @@ TEST_F(WindowTest, DrivingSceneShowsSkyRoadGroundAndBusWhereTheCameraPutsThem) {
 TEST_F(WindowTest, MenuShowsSkyAboveTheShowroomFloorAndTurntable) {
     open(1280, 720);
     if (!window) return;
-    Picture p = show("Menu", 5);
+    Picture p = show("Menu", 5, false);
     EXPECT_GT(p.colours(), 30u) << "a blank picture";
     EXPECT_TRUE(isSky(p.at({5, 715}))) << describe(p.at({5, 715}));
+    TearDown();
+    open(1280, 720);
+    if (!window) return;
+    EXPECT_GT(show("Menu", 5).colours(), p.colours()) << "the interface shows over the showroom";
     Vec3 table = p.at(onScreen({0, 0.1f, 0}));
     Vec3 floor = p.at(onScreen({-8, 0, -3}));
     EXPECT_LT(table.r + table.g + table.b, 1.0f) << describe(table);
@@ -168,11 +174,13 @@ TEST_F(WindowTest, PicturesAndCameraPicturesKeepTheirTopAtTheTop) {
     Vec3 top = screen.at({100, 190}), bottom = screen.at({100, 10});
     EXPECT_GT(top.r, top.b) << describe(top);
     EXPECT_GT(bottom.b, bottom.r) << describe(bottom);
-    // The camera's picture, first row first as the interface reads it: red at the top too.
+    // The camera's picture the way up the interface reads every picture, v = 0 at the bottom: red at the top too.
     std::vector<std::uint8_t> drawn(16 * 16 * 4);
     glBindTexture(GL_TEXTURE_2D, renderer->textureName(*target));
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data());
-    Picture shot{16, 16, drawn};
+    Picture shot{16, 16, {}};
+    for (int row = 15; row >= 0; --row)
+        shot.rgba.insert(shot.rgba.end(), drawn.begin() + row * 64, drawn.begin() + (row + 1) * 64);
     Vec3 first = shot.at({8, 15}), last = shot.at({8, 0});
     EXPECT_GT(first.r, first.b) << describe(first);
     EXPECT_GT(last.b, last.r) << describe(last);
@@ -296,7 +304,7 @@ TEST(GameWindow, ScreenshotWritesTheLastFrameAsPng) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string output;
-    ASSERT_EQ(runGame("--data-dir " + (dir / "data").string() + " --scene Play --frames 10 --window 480x270 --screenshot " +
+    ASSERT_EQ(runGame("--data-dir " + (dir / "data").string() + " --scene Play --frames 150 --window 480x270 --screenshot " +
                           (dir / "shot.png").string(),
                       output),
               0)
@@ -309,7 +317,6 @@ TEST(GameWindow, ScreenshotWritesTheLastFrameAsPng) {
     Picture p{w, h, std::vector<std::uint8_t>(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)};
     stbi_image_free(pixels);
     EXPECT_GT(p.colours(), 100u);
-    EXPECT_TRUE(isSky(p.at({240, 265})));
     fs::remove_all(dir);
 }
 

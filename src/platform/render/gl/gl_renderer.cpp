@@ -63,7 +63,8 @@ GLuint makeTexture(int w, int h, const std::uint8_t* rgba, bool repeat, bool lin
     return t;
 }
 
-// The window's picture comes bottom-up from GL; pictures go up as they are, first row first.
+// The game keeps pictures first row first; GL samples v = 0 at the bottom row and reads the window
+// bottom row first.
 std::vector<std::uint8_t> flipRows(const std::vector<std::uint8_t>& rgba, int w, int h) {
     std::vector<std::uint8_t> out(rgba.size());
     std::size_t row = static_cast<std::size_t>(w) * 4;
@@ -320,7 +321,7 @@ GlRenderer::GpuTexture& GlRenderer::gpuTexture(const TexturePtr& texture) {
         slot->name = 0;
         return *slot;
     }
-    const std::vector<std::uint8_t>& rows = texture->pixels();
+    std::vector<std::uint8_t> rows = flipRows(texture->pixels(), w, h);
     bool mip = texture->options.mipmaps && texture->filter != TextureFilter::Point;
     if (!slot->name) {
         slot->name = makeTexture(w, h, rows.data(), texture->wrap == TextureWrap::Repeat,
@@ -549,12 +550,6 @@ void GlRenderer::drawCamera(const Camera& camera, const std::vector<Renderer*>& 
     v.drawDistance = v.perspective ? std::min(q.drawDistance, camera.farClipPlane) : camera.farClipPlane;
     v.fog = v.perspective ? Vec2(v.drawDistance * 0.3f, v.drawDistance) : Vec2(1e6f, 2e6f);
     v.inverted = system.invertCulling();
-    // Into a picture, the first row is the top, as in every picture the game uploads: draw upside down.
-    if (camera.targetTexture) {
-        v.projection = glm::scale(Mat4(1), Vec3(1, -1, 1)) * v.projection;
-        v.viewProjection = v.projection * v.view;
-        v.inverted = !v.inverted;
-    }
     v.background = camera.backgroundColor;
 
     int x = 0, y = 0, w = 0, h = 0;

@@ -10,9 +10,8 @@
 //
 // Screen cameras draw into one multisampled picture that endPass() resolves onto the window.
 // Quality 0..5 sets the draw distance (fog closes it), the shadow map size and the samples.
-// Textures live on the GPU first row first, the way the game keeps their pixels, and cameras draw
-// into theirs the same way up: the interface shows any of them with ImGui's uv (0,0) at the top.
-// The lit shaders turn the game's uv (0,0 at the bottom left) around to match.
+// Textures live on the GPU bottom row first (v = 0 at the bottom, as the meshes' uvs and the
+// interface read them), and cameras draw into theirs the same way up.
 
 #include <epoxy/gl.h>
 
