@@ -14,7 +14,9 @@
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/gl_renderer.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/mesh.h"
+#include "platform/render/text_mesh.h"
 #include "platform/render/renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/engine.h"
@@ -184,6 +186,53 @@ TEST_F(WindowTest, PicturesAndCameraPicturesKeepTheirTopAtTheTop) {
     Vec3 first = shot.at({8, 15}), last = shot.at({8, 0});
     EXPECT_GT(first.r, first.b) << describe(first);
     EXPECT_GT(last.b, last.r) << describe(last);
+}
+
+TEST_F(WindowTest, LinesLabelsAndLampGlowsAreDrawnWhereTheyStand) {
+    open(320, 240);
+    if (!window) return;
+    engine->createScene("Marks");
+    SceneObject* eye = engine->createObject("Main Camera");
+    eye->setTag("MainCamera");
+    eye->addComponent<Camera>();
+    // A red route line across the view, a white label below it, a lit amber lamp to the right.
+    auto* line = engine->createObject("Route")->addComponent<LineRenderer>();
+    line->setPositions({{-1.5f, 0.6f, 5}, {0, 0.6f, 5}, {1.5f, 0.6f, 5}});
+    line->startWidth = line->endWidth = 0.25f;
+    line->startColor = line->endColor = {1, 0, 0, 1};
+    SceneObject* sign = engine->createObject("Sign");
+    sign->transform().setPosition({0, -0.6f, 5});
+    auto* label = sign->addComponent<TextMesh>();
+    label->text = "<b>MMMM</b>";
+    label->characterSize = 0.5f;
+    label->anchor = TextAnchor::MiddleCenter;
+    label->alignment = TextAlignment::Center;
+    label->color = {1, 1, 1, 1};
+    SceneObject* lamp = engine->createObject("Lamp");
+    lamp->transform().setPosition({1.6f, -0.6f, 5});
+    lamp->addComponent<MeshFilter>()->mesh = Mesh::box({0.1f, 0.1f, 0.1f});
+    MaterialPtr lit = Material::create("lamp on");
+    lit->setColor("_EmissionColor", {1, 0.6f, 0, 1});
+    lamp->addComponent<MeshRenderer>()->setSharedMaterial(lit);
+    loop->captureNextFrame();
+    loop->frame(1.0 / 60);
+    Picture p;
+    p.rgba = loop->capture(p.width, p.height);
+
+    Vec3 onLine = p.at(onScreen({0.7f, 0.6f, 5}));
+    EXPECT_GT(onLine.r, 0.8f) << describe(onLine);
+    EXPECT_LT(onLine.g, 0.3f) << describe(onLine);
+    int white = 0;
+    Vec2 centre = onScreen({0, -0.6f, 5});
+    for (int dx = -40; dx <= 40; ++dx)
+        for (int dy = -8; dy <= 8; ++dy) {
+            Vec3 c = p.at(centre + Vec2(dx, dy));
+            white += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+        }
+    EXPECT_GT(white, 80) << "the label's letters";
+    Vec3 halo = p.at(onScreen({1.6f, -0.48f, 5}));  // just above the lamp
+    Vec3 sky = p.at(onScreen({-1.6f, -0.48f, 5}));
+    EXPECT_GT(halo.r - halo.b, sky.r - sky.b + 0.2f) << describe(halo) << " against " << describe(sky);
 }
 
 TEST_F(WindowTest, RenderersSharingMeshAndMaterialAreOneDraw) {
