@@ -13,8 +13,8 @@
 #include "input/car_input.h"
 #include "input/game_input.h"
 #include "input/setir.h"
-#include "menu/stored_keys.h"
 #include "platform/scene/engine.h"
+#include "shared/stored_keys.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <ostream>
 
-#include "menu/stored_keys.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/render/gl/gl_renderer.h"
@@ -17,6 +16,7 @@
 #include "platform/store/store.h"
 #include "platform/window/window.h"
 #include "platform/window/window_loop.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 namespace {

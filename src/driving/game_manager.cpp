@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "menu/money_format.h"
-#include "menu/stored_keys.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 
@@ -154,6 +154,10 @@ void GameManager::bindVehicle() {
     if (!car) return;
     vehiclePhysics = car->getComponent<VehiclePhysics>();
     vehicleSound = car->getComponent<VehicleAudio>();
+    if (VehicleAudio* audio = vehicleSound.get()) {
+        audio->finishTag = "Finish";
+        audio->lautTag = "Laut";
+    }
     vehicleLamp = car->getComponent<VehicleLamp>();
     vehicleDoors = car->getComponent<VehicleDoors>();
     vehicleWiper = car->getComponent<VehicleWiper>();

@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "driving/fuel_gauge.h"
-#include "driving/lajur_traffic.h"
-#include "driving/stop_detector.h"
 #include "platform/animation/animator.h"
 #include "platform/physics/vehicle_audio.h"
 #include "platform/physics/vehicle_physics.h"
@@ -23,6 +21,8 @@
 #include "platform/services/adverts.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
+#include "shared/lajur_traffic.h"
+#include "shared/stop_detector.h"
 #include "vehicle/vehicle_doors.h"
 #include "vehicle/vehicle_lamp.h"
 #include "vehicle/vehicle_wiper.h"

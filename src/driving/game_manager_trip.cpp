@@ -7,11 +7,11 @@
 #include "media/snd_player.h"
 #include "menu/config.h"
 #include "menu/keuangan.h"
-#include "menu/stored_keys.h"
 #include "platform/log/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/services/analytics.h"
 #include "platform/services/links.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 

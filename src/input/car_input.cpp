@@ -3,8 +3,8 @@
 #include "input/game_input.h"
 #include "input/player_controls.h"
 #include "input/setir.h"
-#include "menu/stored_keys.h"
 #include "platform/input/input.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "input/player_controls.h"
-#include "menu/stored_keys.h"
 #include "platform/input/input.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "input/controls_panel.h"
 #include "input/game_input.h"
-#include "menu/stored_keys.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 namespace {

@@ -1,8 +1,8 @@
 #include "menu/keuangan.h"
 
 #include "menu/money_format.h"
-#include "menu/stored_keys.h"
 #include "platform/log/log.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 

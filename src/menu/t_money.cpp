@@ -1,7 +1,7 @@
 #include "menu/t_money.h"
 
 #include "menu/money_format.h"
-#include "menu/stored_keys.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "menu/stored_keys.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 namespace {

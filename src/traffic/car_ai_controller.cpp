@@ -6,7 +6,7 @@
 #include "platform/physics/physics.h"
 #include "platform/scene/engine.h"
 #include "pooling/recycler_manager.h"
-#include "traffic/driving_scene.h"
+#include "shared/driving_scene.h"
 #include "traffic/move_path.h"
 #include "traffic/traffic_census.h"
 #include "traffic/traffic_manager.h"

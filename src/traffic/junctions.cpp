@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/scene/engine.h"
-#include "traffic/driving_scene.h"
+#include "shared/driving_scene.h"
 
 namespace lintas {
 

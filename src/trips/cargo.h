@@ -3,7 +3,7 @@
 // waiting there. A stop: a trigger volume tagged "Pickup" (the marker) under the stop object, whose
 // child 1 is the cargo. The vehicle's load is the first child of its cargo point.
 
-#include "driving/stop_detector.h"
+#include "shared/stop_detector.h"
 
 namespace lintas {
 

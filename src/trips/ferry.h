@@ -3,9 +3,9 @@
 // horn, worked by the points of its path. A landing is a trigger volume tagged "Kapal" under the
 // ferry object, which carries the ferry's WaypointMover and its KapalWalk.
 
-#include "driving/stop_detector.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
+#include "shared/stop_detector.h"
 
 namespace lintas {
 

@@ -4,10 +4,10 @@
 // the vehicle. The offer and empty-tank panels' own parts are in fuel_panels.h.
 
 #include "driving/fuel_gauge.h"
-#include "driving/stop_detector.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/vehicle_audio.h"
 #include "platform/ui/graphic.h"
+#include "shared/stop_detector.h"
 
 namespace lintas {
 

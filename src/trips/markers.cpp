@@ -1,10 +1,10 @@
 #include "trips/markers.h"
 
 #include "menu/scene_loader.h"
-#include "menu/stored_keys.h"
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/engine.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "driving/game_manager.h"
-#include "driving/stop_detector.h"
 #include "platform/render/text_mesh.h"
 #include "platform/ui/graphic.h"
+#include "shared/stop_detector.h"
 
 namespace lintas {
 

@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "driving/stop_detector.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
+#include "shared/stop_detector.h"
 #include "trips/waypoint_mover.h"
 
 namespace lintas {

@@ -4,10 +4,10 @@
 
 #include "driving/game_manager.h"
 #include "input/game_input.h"
-#include "menu/stored_keys.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 namespace {

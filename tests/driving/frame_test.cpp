@@ -1,8 +1,10 @@
 // The per-frame step: money, the stop buttons from the vehicle's detectors, the finish and the sea.
 #include <gtest/gtest.h>
 
-#include "menu/stored_keys.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "play_scene.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 namespace {
@@ -123,6 +125,22 @@ TEST_F(FrameLoop, FinishHidesTheControlsAndZeroesTheInputsEveryFrame) {
     EXPECT_EQ(GameInput::brakeAmount, 0);
     EXPECT_EQ(GameInput::handbrakeAmount, 0);
     EXPECT_TRUE(engine->isSceneLoaded("Play"));  // the finish panel waits for the player
+}
+
+// The vehicle's sound raises its flags for the volumes the driving scene names "Finish" and "Laut".
+TEST_F(FrameLoop, DrivingIntoAFinishVolumeShowsTheFinishPanel) {
+    GameManager& g = play();
+    g.player->addComponent<Rigidbody>();  // the fixture's bus stands on no physics of its own
+    SceneObject* finish = object("Finish volume");
+    finish->setTag("Finish");
+    finish->transform().setPosition(g.player->transform().position());
+    auto* box = finish->addComponent<BoxCollider>();
+    box->size = {30, 30, 30};
+    box->isTrigger = true;
+    frames(3);
+    EXPECT_TRUE(g.vehicleSound->Finish);
+    EXPECT_TRUE(g.PanelFinish->activeSelf());
+    EXPECT_FALSE(g.vehicleSound->Laut);
 }
 
 TEST_F(FrameLoop, FallingIntoTheSeaReturnsToTheMenuAboutASecondLater) {

@@ -7,13 +7,13 @@
 #include "input/controls_panel.h"
 #include "input/game_input.h"
 #include "input/player_controls.h"
-#include "menu/stored_keys.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 namespace {

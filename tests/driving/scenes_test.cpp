@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "menu/stored_keys.h"
 #include "platform/log/log.h"
 #include "play_scene.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 namespace {

@@ -8,7 +8,6 @@
 
 #include "input/game_input.h"
 #include "input/setir.h"
-#include "menu/stored_keys.h"
 #include "platform/input/input.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 namespace {

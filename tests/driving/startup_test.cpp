@@ -4,9 +4,9 @@
 
 #include <limits>
 
-#include "menu/stored_keys.h"
 #include "platform/log/log.h"
 #include "play_scene.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 namespace {

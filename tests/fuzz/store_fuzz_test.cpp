@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <limits>
 
-#include "menu/stored_keys.h"
 #include "mutants.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 namespace {

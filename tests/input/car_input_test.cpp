@@ -6,8 +6,8 @@
 #include "input/game_input.h"
 #include "input/setir.h"
 #include "input/test_input.h"
-#include "menu/stored_keys.h"
 #include "platform/input/input.h"
+#include "shared/stored_keys.h"
 #include "support/engine_fixture.h"
 
 namespace lintas {

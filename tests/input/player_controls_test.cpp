@@ -11,9 +11,9 @@
 #include "input/game_input.h"
 #include "input/player_controls.h"
 #include "input/setir.h"
-#include "menu/stored_keys.h"
 #include "platform/log/log.h"
-#include "platform/ui_test_support.h"
+#include "shared/stored_keys.h"
+#include "support/ui_test_support.h"
 
 namespace lintas {
 namespace {

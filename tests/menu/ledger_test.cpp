@@ -9,9 +9,9 @@
 #include <limits>
 
 #include "menu/keuangan.h"
-#include "menu/stored_keys.h"
 #include "platform/log/log.h"
 #include "platform/store/store.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "menu/keuangan.h"
 #include "menu/money_format.h"
-#include "menu/stored_keys.h"
 #include "menu/t_money.h"
+#include "shared/stored_keys.h"
 #include "support/engine_fixture.h"
 
 namespace lintas {

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "menu/stored_keys.h"
 #include "navigation/graphway.h"
 #include "navigation/graphway_gps.h"
 #include "platform/log/log.h"
+#include "shared/stored_keys.h"
 #include "support/engine_fixture.h"
 
 namespace lintas {

@@ -4,7 +4,7 @@
 #include "platform/log/log.h"
 #include "platform/ui/color_picker.h"
 #include "render_test_content.h"
-#include "ui_test_support.h"
+#include "support/ui_test_support.h"
 
 namespace lintas {
 

@@ -2,7 +2,7 @@
 // groups; images and texts.
 #include <gtest/gtest.h>
 
-#include "ui_test_support.h"
+#include "support/ui_test_support.h"
 
 namespace lintas {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/ui/color_picker.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/ui_painter.h"
-#include "ui_test_support.h"
+#include "support/ui_test_support.h"
 
 namespace lintas {
 namespace {

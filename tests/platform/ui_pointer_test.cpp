@@ -1,7 +1,7 @@
 // Pointer events on interface controls, and whether the mouse or a finger is over one.
 #include <gtest/gtest.h>
 
-#include "ui_test_support.h"
+#include "support/ui_test_support.h"
 
 namespace lintas {
 namespace {

@@ -38,6 +38,8 @@ protected:
 };
 
 TEST_F(VehicleAudioTest, FinishAndLautGoUpInTheirVolumesAndStayUp) {
+    audio->finishTag = "Finish";  // as the driving scene names them
+    audio->lautTag = "Laut";
     volume("Untagged", {0, 2, 0});
     frames(2);
     EXPECT_FALSE(audio->Finish);
@@ -56,6 +58,21 @@ TEST_F(VehicleAudioTest, FinishAndLautGoUpInTheirVolumesAndStayUp) {
     body->teleport({300, 0.1f, 0}, Quat(1, 0, 0, 0));
     frames(2);
     EXPECT_TRUE(audio->Laut);
+}
+
+// The flags know no tags of their own: without names from the game no volume raises them.
+TEST_F(VehicleAudioTest, FlagsGoUpOnlyForTheTagsTheGameNames) {
+    volume("Finish", {0, 2, 40});
+    body->teleport({0, 0.1f, 40}, Quat(1, 0, 0, 0));
+    frames(2);
+    EXPECT_FALSE(audio->Finish);
+
+    audio->lautTag = "Sea";
+    volume("Sea", {300, 2, 0});
+    body->teleport({300, 0.1f, 0}, Quat(1, 0, 0, 0));
+    frames(2);
+    EXPECT_TRUE(audio->Laut);
+    EXPECT_FALSE(audio->Finish);
 }
 
 TEST_F(VehicleAudioTest, HornsAndTheBrakeReleasePlayOnceAtEightTenthsAndOverlap) {

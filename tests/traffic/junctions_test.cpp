@@ -1,8 +1,8 @@
 // Junction signal timings and the choice of the junction set by traffic side.
 #include <gtest/gtest.h>
 
+#include "shared/driving_scene.h"
 #include "support/engine_fixture.h"
-#include "traffic/driving_scene.h"
 #include "traffic/junctions.h"
 #include "traffic/stand_ins.h"
 

@@ -2,8 +2,8 @@
 // What the traffic tests put in place of the driving scene controller: a component that carries the
 // traffic side under the field name the controller uses.
 
-#include "driving/lajur_traffic.h"
 #include "platform/scene/scene_object.h"
+#include "shared/lajur_traffic.h"
 
 namespace lintas::testing {
 

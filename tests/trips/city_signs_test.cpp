@@ -1,8 +1,8 @@
 // City signs: a terrain's signs show the stored name of the city with the terrain's number.
 #include <gtest/gtest.h>
 
-#include "menu/stored_keys.h"
 #include "platform/log/log.h"
+#include "shared/stored_keys.h"
 #include "support/engine_fixture.h"
 #include "trips/markers.h"
 

@@ -41,8 +41,8 @@ void VehicleAudio::BrakeUp() {
 }
 
 void VehicleAudio::onTriggerEnter(Collider& other) {
-    if (other.object().compareTag("Finish")) Finish = true;
-    if (other.object().compareTag("Laut")) Laut = true;
+    if (!finishTag.empty() && other.object().compareTag(finishTag)) Finish = true;
+    if (!lautTag.empty() && other.object().compareTag(lautTag)) Laut = true;
 }
 
 // The engine sound may have been stopped or had its clip swapped (interior and exterior
@@ -73,6 +73,8 @@ void VehicleAudio::describe(Describe<VehicleAudio>& d) {
         .field("maxPitch", &VehicleAudio::maxPitch)
         .field("Finish", &VehicleAudio::Finish)
         .field("Laut", &VehicleAudio::Laut)
+        .field("finishTag", &VehicleAudio::finishTag)
+        .field("lautTag", &VehicleAudio::lautTag)
         .op("DoHorn", &VehicleAudio::DoHorn)
         .op("DoSpecial", &VehicleAudio::DoSpecial)
         .op("DoBrake", &VehicleAudio::DoBrake)

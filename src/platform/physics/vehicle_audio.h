@@ -3,7 +3,9 @@
 // its pitch following the engine's speed; horns and the brake release play once over whatever the
 // main source plays, at 0.8 of full volume, and may overlap; the air-brake source hisses from its
 // start while the brake is held. Finish and Laut go up when the vehicle enters a trigger volume
-// tagged "Finish" or "Laut" and stay up for the drive.
+// with the tag the game gives in finishTag or lautTag, and stay up for the drive.
+
+#include <string>
 
 #include "platform/audio/audio_source.h"
 #include "platform/reflect/describe.h"
@@ -25,9 +27,11 @@ public:
     float idlePitch = 0.7f;           // engine pitch at idle
     float maxPitch = 2.0f;            // engine pitch at the engine's limiter
 
-    // --- Flags of the drive ---
+    // --- Flags of the drive, and the tags of the volumes that raise them (empty: never) ---
     bool Finish = false;
     bool Laut = false;
+    std::string finishTag;
+    std::string lautTag;
 
     // --- The engine, as the vehicle physics simulates it ---
     float rpm() const;  // negative in reverse

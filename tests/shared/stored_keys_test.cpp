@@ -1,7 +1,7 @@
 // How the composite keys are spelled and what reading a key of another kind or none gives.
 #include <gtest/gtest.h>
 
-#include "menu/stored_keys.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 namespace {

@@ -1,4 +1,4 @@
-#include "menu/stored_keys.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 namespace {

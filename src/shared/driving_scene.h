@@ -3,8 +3,8 @@
 // "GameController", and the player's vehicle, tagged "Player". The controller's traffic side is
 // read from its field "lajurTraffic" by name, so traffic needs no more of the controller than that.
 
-#include "driving/lajur_traffic.h"
 #include "platform/scene/scene_object.h"
+#include "shared/lajur_traffic.h"
 
 namespace lintas {
 

@@ -1,4 +1,4 @@
-#include "traffic/driving_scene.h"
+#include "shared/driving_scene.h"
 
 #include "platform/scene/engine.h"
 
