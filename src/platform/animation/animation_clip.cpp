@@ -124,18 +124,4 @@ TrackPose AnimationClip::sample(std::size_t index, float time) const {
     return {sampleKeys(t.position, time), sampleKeys(t.rotation, time), sampleKeys(t.scale, time)};
 }
 
-void FieldCodec<AnimationClipPtr>::load(const nlohmann::json& j, AnimationClipPtr& v, ContentContext&) {
-    if (j.is_null()) {
-        v = nullptr;
-        return;
-    }
-    if (j.is_object()) {
-        v = AnimationClip::fromJson("clip", j);
-        return;
-    }
-    if (!j.is_string()) detail::badValue("the name of a clip in animations/ or a clip object", j);
-    v = AnimationClip::resource(j.get<std::string>());
-    if (!v) throw ContentError{"no animation '" + j.get<std::string>() + "' in animations/"};
-}
-
 }  // namespace lintas

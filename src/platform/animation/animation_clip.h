@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/reflect/describe.h"
+#include "platform/reflect/named_fields.h"
 #include "platform/scene/engine.h"
 
 namespace lintas {
@@ -84,13 +84,10 @@ public:
     std::unordered_map<std::string, AnimationClipPtr> clips;
 };
 
+// A field naming a clip file in animations/, or giving one inline as an object.
+inline constexpr ResourceNaming kAnimationClipNaming{"the name of a clip in animations/ or a clip object", "animation",
+                                                      "animations/", "clip"};
 template <>
-struct FieldCodec<AnimationClipPtr> {
-    static constexpr FieldKind kind = FieldKind::Other;
-    static void load(const nlohmann::json& j, AnimationClipPtr& v, ContentContext&);
-    static void copy(const AnimationClipPtr& a, AnimationClipPtr& b, const RefRemap&) { b = a; }
-    static Value get(const AnimationClipPtr& v) { return Value(v ? v->name() : std::string("none")); }
-    static bool set(AnimationClipPtr&, const Value&) { return false; }
-};
+struct FieldCodec<AnimationClipPtr> : ResourceCodec<AnimationClip, kAnimationClipNaming> {};
 
 }  // namespace lintas

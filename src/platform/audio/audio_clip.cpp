@@ -110,26 +110,4 @@ void AudioClip::read(std::int64_t first, std::int64_t count, float* out) const {
     fileAt_ += std::max<sf_count_t>(got, 0);
 }
 
-void FieldCodec<AudioClipPtr>::load(const nlohmann::json& j, AudioClipPtr& v, ContentContext&) {
-    if (j.is_null()) {
-        v = nullptr;
-        return;
-    }
-    if (!j.is_string()) detail::badValue("the name of a sound in sounds/", j);
-    v = AudioClip::resource(j.get<std::string>());
-    if (!v) throw ContentError{"no sound '" + j.get<std::string>() + "' in sounds/ (.wav, .ogg, .flac or .mp3)"};
-}
-
-bool FieldCodec<AudioClipPtr>::set(AudioClipPtr& v, const Value& x) {
-    if (x.kind() == ValueKind::None) {
-        v = nullptr;
-        return true;
-    }
-    if (x.kind() != ValueKind::String) return false;
-    AudioClipPtr found = AudioClip::resource(x.text());
-    if (!found) return false;
-    v = found;
-    return true;
-}
-
 }  // namespace lintas

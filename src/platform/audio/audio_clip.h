@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/reflect/describe.h"
+#include "platform/reflect/named_fields.h"
 
 typedef struct sf_private_tag SNDFILE;
 
@@ -58,13 +58,10 @@ private:
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 
+// A field naming a sound file in sounds/.
+inline constexpr ResourceNaming kAudioClipNaming{"the name of a sound in sounds/", "sound",
+                                                  "sounds/ (.wav, .ogg, .flac or .mp3)"};
 template <>
-struct FieldCodec<AudioClipPtr> {
-    static constexpr FieldKind kind = FieldKind::Other;
-    static void load(const nlohmann::json& j, AudioClipPtr& v, ContentContext&);
-    static void copy(const AudioClipPtr& a, AudioClipPtr& b, const RefRemap&) { b = a; }
-    static Value get(const AudioClipPtr& v) { return Value(v ? v->name() : std::string("none")); }
-    static bool set(AudioClipPtr& v, const Value& x);
-};
+struct FieldCodec<AudioClipPtr> : ResourceCodec<AudioClip, kAudioClipNaming> {};
 
 }  // namespace lintas

@@ -187,35 +187,4 @@ void Rigidbody::describe(Describe<Rigidbody>& d) {
         .op("Sleep", &Rigidbody::Sleep);
 }
 
-// ---------------------------------------------------------------- BodyType in files
-
-namespace {
-const char* bodyTypeName(BodyType t) {
-    switch (t) {
-        case BodyType::Kinematic: return "kinematic";
-        case BodyType::Static: return "static";
-        default: return "dynamic";
-    }
-}
-
-bool bodyTypeFromName(const std::string& s, BodyType& out) {
-    for (BodyType t : {BodyType::Dynamic, BodyType::Kinematic, BodyType::Static})
-        if (s == bodyTypeName(t)) {
-            out = t;
-            return true;
-        }
-    return false;
-}
-}  // namespace
-
-void FieldCodec<BodyType>::load(const nlohmann::json& j, BodyType& v, ContentContext&) {
-    if (!j.is_string() || !bodyTypeFromName(j.get<std::string>(), v)) detail::badValue("\"dynamic\", \"kinematic\" or \"static\"", j);
-}
-
-Value FieldCodec<BodyType>::get(const BodyType& v) { return Value(bodyTypeName(v)); }
-
-bool FieldCodec<BodyType>::set(BodyType& v, const Value& x) {
-    return x.kind() == ValueKind::String && bodyTypeFromName(x.text(), v);
-}
-
 }  // namespace lintas

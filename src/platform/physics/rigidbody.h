@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "platform/reflect/describe.h"
+#include "platform/reflect/named_fields.h"
 #include "platform/scene/component.h"
 
 class btRigidBody;
@@ -88,13 +88,9 @@ private:
     Vec3 angularVelocity_{0, 0, 0};
 };
 
+inline constexpr EnumWords<BodyType, 3> kBodyTypeWords{
+    {{BodyType::Dynamic, "dynamic"}, {BodyType::Kinematic, "kinematic"}, {BodyType::Static, "static"}}};
 template <>
-struct FieldCodec<BodyType> {
-    static constexpr FieldKind kind = FieldKind::String;
-    static void load(const nlohmann::json& j, BodyType& v, ContentContext&);  // "dynamic", "kinematic", "static"
-    static void copy(const BodyType& a, BodyType& b, const RefRemap&) { b = a; }
-    static Value get(const BodyType& v);
-    static bool set(BodyType& v, const Value& x);
-};
+struct FieldCodec<BodyType> : EnumWordCodec<BodyType, kBodyTypeWords> {};
 
 }  // namespace lintas

@@ -258,22 +258,4 @@ void WheelCollider::describe(Describe<WheelCollider>& d) {
         .field("brakeTorque", &WheelCollider::brakeTorque);
 }
 
-namespace {
-const char* driveName(DriveWheels d) { return d == DriveWheels::Front ? "front" : d == DriveWheels::All ? "all" : "rear"; }
-bool driveFromName(const std::string& s, DriveWheels& out) {
-    for (DriveWheels d : {DriveWheels::Rear, DriveWheels::Front, DriveWheels::All})
-        if (s == driveName(d)) {
-            out = d;
-            return true;
-        }
-    return false;
-}
-}  // namespace
-
-void FieldCodec<DriveWheels>::load(const nlohmann::json& j, DriveWheels& v, ContentContext&) {
-    if (!j.is_string() || !driveFromName(j.get<std::string>(), v)) detail::badValue("\"rear\", \"front\" or \"all\"", j);
-}
-Value FieldCodec<DriveWheels>::get(const DriveWheels& v) { return Value(driveName(v)); }
-bool FieldCodec<DriveWheels>::set(DriveWheels& v, const Value& x) { return x.kind() == ValueKind::String && driveFromName(x.text(), v); }
-
 }  // namespace lintas

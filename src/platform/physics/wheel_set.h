@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/physics/wheel_collider.h"
-#include "platform/reflect/describe.h"
+#include "platform/reflect/named_fields.h"
 #include "platform/scene/component.h"
 
 namespace lintas {
@@ -76,13 +76,9 @@ private:
     std::vector<Quat> meshWritten_;  // what placeMeshes last gave it
 };
 
+inline constexpr EnumWords<DriveWheels, 3> kDriveWheelsWords{
+    {{DriveWheels::Rear, "rear"}, {DriveWheels::Front, "front"}, {DriveWheels::All, "all"}}};
 template <>
-struct FieldCodec<DriveWheels> {
-    static constexpr FieldKind kind = FieldKind::String;
-    static void load(const nlohmann::json& j, DriveWheels& v, ContentContext&);  // "rear", "front", "all"
-    static void copy(const DriveWheels& a, DriveWheels& b, const RefRemap&) { b = a; }
-    static Value get(const DriveWheels& v);
-    static bool set(DriveWheels& v, const Value& x);
-};
+struct FieldCodec<DriveWheels> : EnumWordCodec<DriveWheels, kDriveWheelsWords> {};
 
 }  // namespace lintas

@@ -105,30 +105,4 @@ bool Material::hasProperty(std::string_view p) const {
     return textures_.contains(p) || colors_.contains(p) || vectors_.contains(p) || floats_.contains(p);
 }
 
-void FieldCodec<MaterialPtr>::load(const nlohmann::json& j, MaterialPtr& v, ContentContext&) {
-    if (j.is_null()) {
-        v = nullptr;
-        return;
-    }
-    if (j.is_object()) {
-        v = Material::fromJson("Material", j);
-        return;
-    }
-    if (!j.is_string()) detail::badValue("the name of a material in materials/ or a material object", j);
-    v = Material::resource(j.get<std::string>());
-    if (!v) throw ContentError{"no material '" + j.get<std::string>() + "' in materials/"};
-}
-
-bool FieldCodec<MaterialPtr>::set(MaterialPtr& v, const Value& x) {
-    if (x.kind() == ValueKind::None) {
-        v = nullptr;
-        return true;
-    }
-    if (x.kind() != ValueKind::String) return false;
-    MaterialPtr found = Material::resource(x.text());
-    if (!found) return false;
-    v = found;
-    return true;
-}
-
 }  // namespace lintas

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/reflect/named_fields.h"
 #include "platform/render/texture.h"
 
 namespace lintas {
@@ -71,13 +72,9 @@ private:
 };
 
 // A field naming a material file ("vehicles/bus-body"), or giving one inline as an object.
+inline constexpr ResourceNaming kMaterialNaming{"the name of a material in materials/ or a material object", "material",
+                                                 "materials/", "Material"};
 template <>
-struct FieldCodec<MaterialPtr> {
-    static constexpr FieldKind kind = FieldKind::Other;
-    static void load(const nlohmann::json& j, MaterialPtr& v, ContentContext&);
-    static void copy(const MaterialPtr& a, MaterialPtr& b, const RefRemap&) { b = a; }
-    static Value get(const MaterialPtr& v) { return Value(v ? v->name() : std::string("none")); }
-    static bool set(MaterialPtr& v, const Value& x);
-};
+struct FieldCodec<MaterialPtr> : ResourceCodec<Material, kMaterialNaming> {};
 
 }  // namespace lintas

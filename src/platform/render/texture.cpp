@@ -102,26 +102,4 @@ void Texture::setPixels(std::vector<std::uint8_t> rgba) {
     ++version_;
 }
 
-void FieldCodec<TexturePtr>::load(const nlohmann::json& j, TexturePtr& v, ContentContext&) {
-    if (j.is_null()) {
-        v = nullptr;
-        return;
-    }
-    if (!j.is_string()) detail::badValue("the path of a picture in textures/", j);
-    v = Texture::resource(j.get<std::string>());
-    if (!v) throw ContentError{"no picture '" + j.get<std::string>() + "' in textures/"};
-}
-
-bool FieldCodec<TexturePtr>::set(TexturePtr& v, const Value& x) {
-    if (x.kind() == ValueKind::None) {
-        v = nullptr;
-        return true;
-    }
-    if (x.kind() != ValueKind::String) return false;
-    TexturePtr found = Texture::resource(x.text());
-    if (!found) return false;
-    v = found;
-    return true;
-}
-
 }  // namespace lintas

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/reflect/describe.h"
+#include "platform/reflect/named_fields.h"
 
 namespace lintas {
 
@@ -65,13 +65,9 @@ private:
     std::uint64_t version_ = 1;
 };
 
+// A field naming a picture file in textures/.
+inline constexpr ResourceNaming kTextureNaming{"the path of a picture in textures/", "picture", "textures/"};
 template <>
-struct FieldCodec<TexturePtr> {
-    static constexpr FieldKind kind = FieldKind::Other;
-    static void load(const nlohmann::json& j, TexturePtr& v, ContentContext&);
-    static void copy(const TexturePtr& a, TexturePtr& b, const RefRemap&) { b = a; }
-    static Value get(const TexturePtr& v) { return Value(v ? v->name() : std::string("none")); }
-    static bool set(TexturePtr& v, const Value& x);
-};
+struct FieldCodec<TexturePtr> : ResourceCodec<Texture, kTextureNaming> {};
 
 }  // namespace lintas
