@@ -174,21 +174,15 @@ void GameManager::bindVehicle() {
     }
 }
 
+// The fittings' parts are kept here under the fittings' own field names.
 void GameManager::bindFittings() {
     if (VehicleWiper* w = vehicleWiper.get()) {
-        WiperKiri = w->WiperKiri;
-        WiperKanan = w->WiperKanan;
-        SuaraWiper = w->SuaraWiper;
+        copySameFields(w->type(), w, type(), this);
         if (WiperKiri) animWiperKiri = WiperKiri->getComponent<Animator>();
         if (WiperKanan) animWiperKanan = WiperKanan->getComponent<Animator>();
     }
     if (VehicleDoors* d = vehicleDoors.get()) {
-        PintuKiri = d->PintuKiri;
-        PintuDouble1 = d->PintuDouble1;
-        PintuDouble2 = d->PintuDouble2;
-        PintuKanan = d->PintuKanan;
-        PintuAtas = d->PintuAtas;
-        PintuBawah = d->PintuBawah;
+        copySameFields(d->type(), d, type(), this);
         auto rest = [](const Ref<SceneObject>& door, Quat& target) {
             if (door) target = door->transform().localRotation();
         };
@@ -199,27 +193,7 @@ void GameManager::bindFittings() {
         rest(PintuAtas, Rotasi_Pintu_Atas);
         rest(PintuBawah, Rotasi_Pintu_Bawah);
     }
-    if (VehicleLamp* l = vehicleLamp.get()) {
-        LampuJauh = l->LampuJauh;
-        LampuNyalaDepan = l->LampuNyalaDepan;
-        LampuNyalaBelakang = l->LampuNyalaBelakang;
-        LampuDepan = l->LampuDepan;
-        LampuBelakang = l->LampuBelakang;
-        LampuRetingKiri = l->LampuRetingKiri;
-        LampuRetingKanan = l->LampuRetingKanan;
-        LampuBelakangG = l->LampuBelakangG;
-        LampuRetingKiriG = l->LampuRetingKiriG;
-        LampuRetingKananG = l->LampuRetingKananG;
-        StroboLamp = l->StroboLamp;
-        StroboList = l->StroboList;
-        LampuMati = l->LampuMati;
-        LampuKuning = l->LampuKuning;
-        LampuPutih = l->LampuPutih;
-        LampuMerah = l->LampuMerah;
-        LampuStroboOff = l->LampuStroboOff;
-        LampuStroboOn = l->LampuStroboOn;
-        Reting = l->Reting;
-    }
+    if (VehicleLamp* l = vehicleLamp.get()) copySameFields(l->type(), l, type(), this);
 }
 
 // ---------------------------------------------------------------- description

@@ -192,8 +192,16 @@ private:
     bool showRewarded(bool& rewardFlag);        // false: no advert, the warning is shown
     void stepDoors();
     void pollStops();
-    Routine BlinkKiri();
-    Routine BlinkKanan();
+    // One indicator: its flag, its two lenses and its dashboard icon.
+    struct IndicatorSide {
+        bool& on;
+        Ref<Renderer>& lens;
+        Ref<Renderer>& lensG;
+        Ref<Image>& icon;
+    };
+    IndicatorSide indicator(bool left);
+    void toggleIndicator(IndicatorSide side, IndicatorSide other);
+    Routine BlinkIndicator(const bool& on, const Ref<Image>& icon);
     Routine BlinkHazard();
 };
 

@@ -96,40 +96,29 @@ void GameManager::TombolLampuMundurMati() { lens(LampuBelakang, LampuOn ? LampuM
 
 // ---------------------------------------------------------------- indicators
 
-void GameManager::TombolLampuKiri() {
-    lens(LampuRetingKanan, LampuMati);
-    lens(LampuRetingKananG, LampuMati);
-    isKiri = !isKiri;
-    if (!isKiri) {
-        lens(LampuRetingKiri, LampuMati);
-        lens(LampuRetingKiriG, LampuMati);
-        show(Reting, false);
-    } else {
-        lens(LampuRetingKiri, LampuKuning);
-        lens(LampuRetingKiriG, LampuKuning);
-        show(Reting, true);
-        startRoutine(BlinkKiri());
-        isKanan = false;
-        isHazard = false;
-    }
-    SndPlayer::playClick();
+void GameManager::TombolLampuKiri() { toggleIndicator(indicator(true), indicator(false)); }
+
+void GameManager::TombolLampuKanan() { toggleIndicator(indicator(false), indicator(true)); }
+
+GameManager::IndicatorSide GameManager::indicator(bool left) {
+    if (left) return {isKiri, LampuRetingKiri, LampuRetingKiriG, IndRetingKiri};
+    return {isKanan, LampuRetingKanan, LampuRetingKananG, IndRetingKanan};
 }
 
-void GameManager::TombolLampuKanan() {
-    lens(LampuRetingKiri, LampuMati);
-    lens(LampuRetingKiriG, LampuMati);
-    isKanan = !isKanan;
-    if (!isKanan) {
-        lens(LampuRetingKanan, LampuMati);
-        lens(LampuRetingKananG, LampuMati);
-        show(Reting, false);
-    } else {
-        lens(LampuRetingKanan, LampuKuning);
-        lens(LampuRetingKananG, LampuKuning);
-        show(Reting, true);
-        startRoutine(BlinkKanan());
+// The other side's lenses go dark; lit, this side's turn amber, its icon blinks, and the other
+// side and the hazard lights stop.
+void GameManager::toggleIndicator(IndicatorSide side, IndicatorSide other) {
+    lens(other.lens, LampuMati);
+    lens(other.lensG, LampuMati);
+    side.on = !side.on;
+    const MaterialPtr& m = side.on ? LampuKuning : LampuMati;
+    lens(side.lens, m);
+    lens(side.lensG, m);
+    show(Reting, side.on);
+    if (side.on) {
+        startRoutine(BlinkIndicator(side.on, side.icon));
+        other.on = false;
         isHazard = false;
-        isKiri = false;
     }
     SndPlayer::playClick();
 }
@@ -152,20 +141,11 @@ void GameManager::TombolLampuHazard() {
 
 // The lenses stay amber; the icons blink, 0.2 s lit and 0.2 s off. A routine sees its flag cleared
 // only at the start of its next cycle.
-Routine GameManager::BlinkKiri() {
-    while (isKiri) {
-        tint(IndRetingKiri, yellowColor);
+Routine GameManager::BlinkIndicator(const bool& on, const Ref<Image>& icon) {
+    while (on) {
+        tint(icon, yellowColor);
         co_await waitSeconds(0.2f);
-        tint(IndRetingKiri, originalColor);
-        co_await waitSeconds(0.2f);
-    }
-}
-
-Routine GameManager::BlinkKanan() {
-    while (isKanan) {
-        tint(IndRetingKanan, yellowColor);
-        co_await waitSeconds(0.2f);
-        tint(IndRetingKanan, originalColor);
+        tint(icon, originalColor);
         co_await waitSeconds(0.2f);
     }
 }

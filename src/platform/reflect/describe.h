@@ -353,6 +353,9 @@ FieldInfo makeField(const std::string& name, F T::*member) {
     };
     f.get = [member](const void* self) { return Codec::get(static_cast<const T*>(self)->*member); };
     f.set = [member](void* self, const Value& v) { return Codec::set(static_cast<T*>(self)->*member, v); };
+    f.valueType = &typeid(F);
+    f.address = [member](const void* self) -> const void* { return &(static_cast<const T*>(self)->*member); };
+    f.assign = [member](void* self, const void* value) { static_cast<T*>(self)->*member = *static_cast<const F*>(value); };
     return f;
 }
 

@@ -121,6 +121,13 @@ std::vector<const TypeInfo*> TypeRegistry::all() {
     return out;
 }
 
+void copySameFields(const TypeInfo& fromType, const void* from, const TypeInfo& toType, void* to) {
+    fromType.forEachField([&](const FieldInfo& f) {
+        const FieldInfo* same = toType.field(f.name);
+        if (same && f.address && same->assign && *same->valueType == *f.valueType) same->assign(to, f.address(from));
+    });
+}
+
 std::string shortTypeName(const char* mangled) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);

@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -58,6 +59,11 @@ struct FieldInfo {
     std::function<void(const void* from, void* to, const RefRemap& remap)> copy;
     std::function<Value(const void* self)> get;  // other kinds: their text
     std::function<bool(void* self, const Value& v)> set;  // false when v does not fit
+    // Members only (empty for class-wide fields): the C++ type, where self keeps the value, and
+    // setting it from a value of that type.
+    const std::type_info* valueType = nullptr;
+    std::function<const void*(const void* self)> address;
+    std::function<void(void* self, const void* value)> assign;
 };
 
 struct OperationInfo {
@@ -96,6 +102,10 @@ public:
 // Registers the types of every library the program links. The build writes it for each program
 // (lintas_link_libraries in the top CMakeLists.txt) from each library's registerTypes().
 void registerLinkedTypes();
+
+// Copies each field of `from` into the field of `to` with the same name and C++ type; the rest of
+// `to` stays as it is. Both point at objects of exactly their types.
+void copySameFields(const TypeInfo& fromType, const void* from, const TypeInfo& toType, void* to);
 
 template <typename T>
 const TypeInfo& typeOf();  // defined in describe.h
