@@ -371,6 +371,14 @@ std::optional<StoreKind> Store::kind(std::string_view key) const {
 
 std::size_t Store::keyCount() const { return table_.size(); }
 
+std::vector<std::string> Store::keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(table_.size());
+    for (const auto& [key, value] : table_) keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 int Store::getInt(std::string_view key, int def) const {
     auto it = table_.find(key);
     if (it == table_.end()) return def;

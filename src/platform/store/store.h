@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -45,6 +46,7 @@ public:
     bool unreadable(std::string_view key) const;
     std::optional<StoreKind> kind(std::string_view key) const;  // absent: nullopt
     std::size_t keyCount() const;
+    std::vector<std::string> keys() const;  // sorted
     int getInt(std::string_view key, int def = 0) const;               // wrong kind or absent: def
     float getFloat(std::string_view key, float def = 0.0f) const;      // wrong kind or absent: def
     std::string getString(std::string_view key, const std::string& def = "") const;  // likewise
