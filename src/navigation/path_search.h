@@ -11,6 +11,9 @@
 // - after every frameLimit-th expansion, counted from the start and including the one that
 //   reaches the target, the search waits for the next frame.
 // Connections may change while it waits; the expansions that follow see the change.
+// A node whose ID is -1 is a node like any other: it can be the start, the target or a node on the
+// way. Elsewhere -1 stands for "no node" (closestNodeID of an empty graph), but an authored node
+// carrying it is still part of the roads, and leaving it out would only break routes through it.
 
 #include <cstdint>
 #include <optional>

@@ -109,6 +109,23 @@ TYPED_TEST(RouteSearch, OneWayAndDisabledConnectionsAreNotTravelled) {
     EXPECT_TRUE(solve<TypeParam>(disabled, vec3(0, 0, 0), vec3(20, 0, 0)).route);
 }
 
+// Where the two searches part on purpose: the plain one reads ID -1 as "no node" and finds no
+// route from, to or through it (so the equivalence tests never draw that ID).
+TEST(RouteSearchNodeMinusOne, IsANodeLikeAnyOther) {
+    GraphData g{{{4, vec3(0, 0, 0)}, {-1, vec3(10, 0, 0)}, {6, vec3(20, 0, 0)}},
+                {{4, -1, Type::Bidirectional, false}, {-1, 6, Type::Bidirectional, false}}};
+    Answer through = solve<FastSearcher>(g, vec3(0, 0, 0), vec3(20, 0, 0), 1);
+    ASSERT_TRUE(through.route);
+    EXPECT_EQ(*through.route, points({vec3(0, 0, 0), vec3(10, 0, 0), vec3(20, 0, 0), vec3(20, 0, 0)}));
+    EXPECT_EQ(through.expanded, (std::vector<int>{4, -1, 6}));
+
+    Answer from = solve<FastSearcher>(g, vec3(11, 0, 0), vec3(0, 0, 1));
+    ASSERT_TRUE(from.route);
+    EXPECT_EQ(*from.route, points({vec3(10, 0, 0), vec3(0, 0, 0), vec3(0, 0, 1)}));
+
+    EXPECT_FALSE(solve<LiteralSearcher>(g, vec3(11, 0, 0), vec3(0, 0, 1)).route);
+}
+
 TYPED_TEST(RouteSearch, EmptyGraphAnswersNothingInTheFirstFrame) {
     Answer a = solve<TypeParam>(GraphData{}, vec3(0, 0, 0), vec3(1, 0, 0), 1);
     EXPECT_FALSE(a.route);
