@@ -33,8 +33,6 @@ class WheelSet;
 namespace detail {
 struct BodyRecord;
 struct ColliderRecord;
-struct BulletWorld;
-struct TriggerPair;
 struct WheelSimulation;
 }  // namespace detail
 

@@ -1,6 +1,7 @@
 #pragma once
-// What the physics world keeps for each collider and body on the Bullet side. Only the physics
-// folder's own sources include this.
+// What the physics world keeps for each collider and body on the Bullet side, the conversions
+// between our maths and Bullet's, and the small helpers every part of the world uses on records.
+// Only the physics folder's own sources include this.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -68,7 +69,6 @@ struct BodyRecord {
     Rigidbody* rb = nullptr;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btEmptyShape> empty;
     std::vector<ColliderRecord*> solids;    // compound child i is solids[i]
     std::vector<ColliderRecord*> triggers;  // own objects that follow the body
     Entry entry;
@@ -89,5 +89,32 @@ struct BodyRecord {
 
     btTransform objectFrameOf(const btTransform& comFrame) const { return comFrame * centerOfMass.inverse(); }
 };
+
+// Takes list[slot] out by moving the last element into its place; that one learns its new slot.
+template <typename Owner, typename Record>
+void swapRemove(std::vector<Owner>& list, std::size_t slot, std::size_t Record::*slotOf) {
+    if (slot + 1 != list.size()) {
+        list[slot] = std::move(list.back());
+        (*list[slot]).*slotOf = slot;
+    }
+    list.pop_back();
+}
+
+// The collider behind a collision object: its own, or the compound's child `index`.
+inline Collider* colliderAt(const btCollisionObject* o, int index) {
+    const Entry* e = entryOf(o);
+    if (!e) return nullptr;
+    if (e->collider) return e->collider->collider;
+    if (e->body && index >= 0 && index < static_cast<int>(e->body->solids.size()))
+        return e->body->solids[static_cast<std::size_t>(index)]->collider;
+    return nullptr;
+}
+
+inline btTransform shapePose(const Transform& t, const ShapeBuild& b) {
+    return poseOf(t) * btTransform(btQuaternion::getIdentity(), toBt(b.offset));
+}
+
+// The object of the body a collider belongs to, or nullptr.
+inline SceneObject* carrierOf(const ColliderRecord* r) { return r && r->owner ? &r->owner->rb->object() : nullptr; }
 
 }  // namespace lintas::detail
