@@ -17,6 +17,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/terrain_collider.h"
 #include "platform/physics/vehicle_physics.h"
+#include "platform/reflect/type_info.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
 
@@ -174,6 +175,7 @@ void rayAgainstHeightField() {
 int main() {
     using namespace lintas;
     log::setEcho(false);
+    registerLinkedTypes();
     std::printf("One physics step: the bus and N traffic cars on a 1025² height field over 3000 m, three 15 m probe rays a car a frame\n");
     StepCost alone = measure(0);
     std::printf("  N =   0: %8.1f µs a step\n", alone.step);
