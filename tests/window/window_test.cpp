@@ -286,6 +286,10 @@ TEST_F(WindowTest, TheLoopAnswersQuitFullscreenAndFocus) {
     EXPECT_TRUE(told[0].fullscreen);
     EXPECT_EQ(told[0].width, 640) << "the windowed size is kept for the way back";
 
+    // The display's own answers to going fullscreen arrive first, so that only ours follow.
+    SDL_Delay(200);
+    loop->frame(1.0 / 60);
+    loop->frame(1.0 / 60);
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
