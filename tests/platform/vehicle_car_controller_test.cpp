@@ -72,7 +72,9 @@ TEST_F(VehicleCarControllerTest, FullThrottleDrivesUpToTheTopSpeedAndTheBrakesSt
     EXPECT_GT(speed(), 13);
     EXPECT_LT(speed(), 15.5f);
     for (const Ref<WheelCollider>& w : wheels->wheels)
-        if (!wheels->isFront(*w)) EXPECT_FLOAT_EQ(w->motorTorque, 0);  // front-wheel drive
+        if (!wheels->isFront(*w)) {
+            EXPECT_FLOAT_EQ(w->motorTorque, 0);  // front-wheel drive
+        }
 
     controller->Move(0, -1, 0, 0);
     ASSERT_GT(until([&] { return std::abs(speed()) < 0.05f; }, 10), 0);

@@ -276,7 +276,9 @@ TEST(VehicleDrivetrain, TheBoxShiftsUpAsTheWheelsSpeedUpAndDownAsTheySlow) {
         in.wheelSpeed = v;
         Drivetrain::Output out = d.step(engine, box, clutch, in);
         if (seen.empty() || seen.back() != d.gear()) seen.push_back(d.gear());
-        if (d.shifting()) EXPECT_FLOAT_EQ(out.driveTorque, 0);
+        if (d.shifting()) {
+            EXPECT_FLOAT_EQ(out.driveTorque, 0);
+        }
         EXPECT_LE(d.rpm(), box.upshiftRpm * 1.2f);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6}));

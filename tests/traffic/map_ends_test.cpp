@@ -20,6 +20,10 @@ TEST(TerrainNumber, OnlyAWholeNumberAfterThePrefix) {
 
 class MapEndTest : public testing::EngineTest {
 protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        barrier = engine->makeObject("Barrier");  // the engine exists from here on
+    }
     SensorManager* terrain(const std::string& name) {
         Scene& scene = engine->createScene(name);
         auto root = engine->makeObject("Sensors");
@@ -37,7 +41,7 @@ protected:
     std::vector<bool> sensorsActive(SensorManager* m) {
         return {m->Sensor1->activeSelf(), m->Sensor2->activeSelf(), m->Sensor3->activeSelf(), m->Sensor4->activeSelf()};
     }
-    std::unique_ptr<SceneObject> barrier = engine->makeObject("Barrier");
+    std::unique_ptr<SceneObject> barrier;
 };
 
 TEST_F(MapEndTest, FirstTerrainClosesItsWestEnd) {

@@ -152,7 +152,9 @@ TEST_F(SpawnTest, LanesKeepToTheTrafficSide) {
             int j = static_cast<int>(s.car->transform().position().z / 40) + 1;
             SCOPED_TRACE("lane " + std::to_string(s.cursor->w) + " column " + std::to_string(j));
             EXPECT_EQ(s.cursor->forward, expectForward);
-            if (j > 1) EXPECT_EQ(towardsHigher, expectForward);  // column 0 repeats column 1
+            if (j > 1) {
+                EXPECT_EQ(towardsHigher, expectForward);  // column 0 repeats column 1
+            }
             EXPECT_EQ(s.cursor->targetPoint, expectForward ? j + 1 : j);
         }
         EXPECT_EQ(cars().size(), 6u);
