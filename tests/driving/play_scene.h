@@ -10,6 +10,7 @@
 #include "menu/keuangan.h"
 #include "menu/money_format.h"
 #include "platform/log/log.h"
+#include "platform/services/adverts.h"
 #include "platform/services/analytics.h"
 #include "support/engine_fixture.h"
 
@@ -24,6 +25,7 @@ protected:
         GameManager::LampuOn = false;
         GameInput::resetAmounts();
         Setir::wheelAngle = 0;
+        AdvertSettings::reset();
         events = std::make_shared<RecordingAnalyticsSink>();
         Analytics::setSink(events);
         Analytics::setCollectionEnabled(true);
@@ -34,6 +36,7 @@ protected:
         Analytics::setCollectionEnabled(false);
         GameInput::resetAmounts();
         Setir::wheelAngle = 0;
+        AdvertSettings::reset();
     }
     // Loads "Play" (after the store is set up as the test wants) and runs its first frame.
     GameManager& play() {

@@ -19,6 +19,7 @@
 #include "platform/scene/engine.h"
 #include "platform/script/script_target.h"
 #include "platform/script/script_words.h"
+#include "platform/services/adverts.h"
 #include "platform/store/store.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -225,6 +226,14 @@ void logExpect(ScriptSession& s, Args a) {
 
 void key(ScriptSession& s, Args a) { s.engine.system<InputSystem>().tapKey(a[0].text); }
 
+void advertNext(ScriptSession& s, Args a) {
+    AdvertSystem& adverts = s.engine.system<AdvertSystem>();
+    if (a[0].is("watched")) adverts.scriptNext(AdvertSystem::Outcome::Watched);
+    else if (a[0].is("closed")) adverts.scriptNext(AdvertSystem::Outcome::ClosedEarly);
+    else if (a[0].is("fails")) adverts.scriptNext(AdvertSystem::Outcome::FailsToLoad);
+    else throw ScriptError{"the next advert is watched, closed or fails, not '" + a[0].text + "'"};
+}
+
 void help(ScriptSession& s, Args a) { s.out << ScriptConsole::help(a.empty() ? "" : a[0].text); }
 
 // --- The interface, through the pointer path a real finger takes
@@ -412,6 +421,7 @@ constexpr Command kCommands[] = {
     {"print count", "TYPE", "print how many active objects carry an enabled TYPE", printCount},
     {"print store", "KEY", "print a stored value", printStore},
     {"screen", "W H", "the screen size in pixels: the headless screen's, or the window's", screen},
+    {"advert next", "watched|closed|fails", "the next advert shown is watched to the end or closed early at once; or the next advert load fails", advertNext},
     {"help", "[COMMAND]", "print the commands, or those starting with COMMAND", help},
 };
 

@@ -24,6 +24,7 @@
 //   print count TYPE                                print how many active objects carry an enabled TYPE
 //   print store KEY                                 print a stored value
 //   screen W H                                      the screen size in pixels: the headless screen's, or the window's
+//   advert next watched|closed|fails                the next advert shown is watched to the end or closed early at once; or the next advert load fails
 //   help [COMMAND]                                  print the commands, or those starting with COMMAND
 // OBJECT is tag:TAG, name:NAME, a path SCENE:/Parent/Child, type:TYPE (the first active object with
 // an enabled TYPE, in scene load order and then file order), type:TYPE#N (the N-th, from 0), or
