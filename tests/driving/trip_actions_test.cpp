@@ -2,7 +2,7 @@
 // adverts: which reward an earned advert grants, the finish reward, the low-fuel advert.
 #include <gtest/gtest.h>
 
-#include "menu/stored_keys.h"
+#include "shared/stored_keys.h"
 #include "platform/log/log.h"
 #include "play_scene.h"
 #include "trips/waypoint_mover.h"
