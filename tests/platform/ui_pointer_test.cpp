@@ -27,7 +27,7 @@ public:
             last = e.position;
             heard.push_back("drag");
         });
-        t->endDrag.addListener(*this, [this](PointerEventData& e) {
+        t->endDrag.addListener(*this, [this](PointerEventData&) {
             held = false;
             heard.push_back("end");
         });

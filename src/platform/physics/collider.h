@@ -71,7 +71,7 @@ public:
 protected:
     friend class PhysicsWorld;
     virtual ShapeBuild makeShape(Vec3 scale) const = 0;
-    virtual std::optional<ShapeKey> shapeKey(Vec3 scale) const { return std::nullopt; }  // none: always rebuilt
+    virtual std::optional<ShapeKey> shapeKey(Vec3) const { return std::nullopt; }  // none: always rebuilt
     virtual bool isTerrain() const { return false; }
 
 private:
@@ -87,7 +87,7 @@ public:
 
 protected:
     ShapeBuild makeShape(Vec3 scale) const override;
-    std::optional<ShapeKey> shapeKey(Vec3 scale) const override;
+    std::optional<ShapeKey> shapeKey(Vec3) const override;
 };
 
 class SphereCollider : public Collider {
@@ -98,7 +98,7 @@ public:
 
 protected:
     ShapeBuild makeShape(Vec3 scale) const override;
-    std::optional<ShapeKey> shapeKey(Vec3 scale) const override;
+    std::optional<ShapeKey> shapeKey(Vec3) const override;
 };
 
 // A capsule along one axis of its object: 0 x, 1 y, 2 z. Its height includes both caps.
@@ -111,7 +111,7 @@ public:
 
 protected:
     ShapeBuild makeShape(Vec3 scale) const override;
-    std::optional<ShapeKey> shapeKey(Vec3 scale) const override;
+    std::optional<ShapeKey> shapeKey(Vec3) const override;
 };
 
 }  // namespace lintas

@@ -63,9 +63,9 @@ public:
     virtual void onFrame() {}                  // each frame
     virtual void onLateFrame() {}              // each frame, after every onFrame and routine
     virtual void onPhysicsStep() {}            // each physics step, before the world steps
-    virtual void onTriggerEnter(Collider& other) {}
-    virtual void onTriggerStay(Collider& other) {}
-    virtual void onTriggerLeave(Collider& other) {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerLeave(Collider&) {}
     virtual void onDisabled() {}               // each time it stops being active and enabled
     virtual void onDestroyed() {}              // once, if it was ever created
 

@@ -46,7 +46,7 @@ class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
     virtual void beginFrame() {}                 // step 1, before started hooks
-    virtual void physicsStep(float dt) {}        // step 2: step the world, deliver triggers
+    virtual void physicsStep(float) {}        // step 2: step the world, deliver triggers
     virtual void endFrame() {}                   // step 6, after destroys
     virtual void draw() {}                       // step 7
     virtual void sceneObjectsDestroyed() {}      // after a scene change destroyed everything

@@ -427,7 +427,10 @@ constexpr Command kCommands[] = {
 
 std::string usageOf(const Command& c) {
     std::string u(c.name);
-    if (!c.args.empty()) u += " " + std::string(c.args);
+    if (!c.args.empty()) {
+        u += ' ';
+        u.append(c.args);
+    }
     return u;
 }
 

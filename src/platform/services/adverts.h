@@ -71,9 +71,9 @@ protected:
     void startLoad();
     bool startShow();  // false when it is not loaded
     // Its subclass's callbacks, at a frame boundary.
-    virtual void loadFinished(const std::string& error) {}
+    virtual void loadFinished(const std::string&) {}
     virtual void shown() {}
-    virtual void ended(bool watched) {}
+    virtual void ended(bool) {}
 
 private:
     friend class AdvertSystem;
