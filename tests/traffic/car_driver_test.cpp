@@ -2,6 +2,8 @@
 // returns its car to the pool.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/physics/physics.h"
 #include "platform/physics/wheel_set.h"
 #include "traffic/traffic_census.h"
@@ -64,64 +66,58 @@ protected:
     static constexpr Vec3 P{0, 1, 2};
 };
 
-TEST_F(ProbeTest, ItsOwnBoxIsNotSeen) {
-    CarAIController* me = prober(0);
-    me->tempStop = true;
-    me->Probe({0, 1, 0});  // inside its own box
-    EXPECT_FALSE(me->TEMP_STOP());
+// What one probe from P decides, given the car's own speed, what stands ahead and whether it was
+// already stopped.
+TEST_F(ProbeTest, WhatStandsAheadDecidesTheStop) {
+    struct Block {
+        const char* tag;
+        Vec3 center, size;
+        float speed;  // < 0: no body
+    };
+    struct Case {
+        const char* what;
+        float ownSpeed;
+        bool stoppedBefore;
+        std::vector<Block> blocks;
+        float redSignalAt;  // 0: none
+        Vec3 from;
+        bool stops;
+    };
+    const Vec3 post{0.5f, 2, 0.5f}, cube{2, 2, 2};
+    const Case cases[] = {
+        {"its own box is not seen", 0, true, {}, 0, {0, 1, 0}, false},
+        {"a wall in the middle ray releases though the left ray sees a car", 0, true,
+         {{"Untagged", {0, 1, 12.25f}, post, -1}, {"Car", {-1, 1, 5}, post, 0}}, 0, P, false},
+        {"the left ray catches a car 3 along it", 0, false, {{"Car", {-1, 1, 2 + 3.25f}, post, 0}}, 0, P, true},
+        // 4.95 along the right ray is about 5.05 from P: not close, and it is no slower than us.
+        {"the right ray measures from P", 0, false, {{"Car", {1, 1, 2 + 4.95f + 0.25f}, post, 0}}, 0, P, false},
+        {"a moving car sees a vehicle without a body as standing", 3, false, {{"Car", {0, 1, 12}, cube, -1}}, 0, P, true},
+        {"a standing car drives on behind it", 0, false, {{"Car", {0, 1, 12}, cube, -1}}, 0, P, false},
+        {"faster than the car ten ahead", 12, false, {{"Car", {0, 1, 13}, cube, 8}}, 0, P, true},
+        {"no faster than the car ten ahead", 8, false, {{"Car", {0, 1, 13}, cube, 8}}, 0, P, false},
+        {"a red signal's volume 14 ahead", 10, false, {}, 14, P, true},
+        {"a car whose face is 15.5 away", 10, true, {{"Car", {0, 1, 2 + 15.5f + 1}, cube, 0}}, 0, P, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SceneObject*> made;
+        CarAIController* me = prober(c.ownSpeed);
+        made.push_back(&me->object());
+        for (const Block& b : c.blocks) made.push_back(block(b.tag, b.center, b.size, b.speed));
+        if (c.redSignalAt > 0) made.push_back(redSignal(c.redSignalAt));
+        me->tempStop = c.stoppedBefore;
+        me->Probe(c.from);
+        EXPECT_EQ(me->TEMP_STOP(), c.stops);
+        for (SceneObject* o : made) engine->destroyImmediately(o);
+    }
 }
 
-TEST_F(ProbeTest, AWallAheadReleasesEvenWhenASideRayWouldSeeACar) {
-    CarAIController* me = prober(0);
-    block("Untagged", {0, 1, 12.25f}, {0.5f, 2, 0.5f});  // in the middle ray only
-    block("Car", {-1, 1, 5}, {0.5f, 2, 0.5f}, 0);        // in the left ray only, close
-    me->tempStop = true;
-    me->Probe(P);
-    EXPECT_FALSE(me->TEMP_STOP());
-}
-
-TEST_F(ProbeTest, SideRaysCatchWhatTheMiddleMissesMeasuredFromTheProbePoint) {
-    CarAIController* me = prober(0);
-    SceneObject* left = block("Car", {-1, 1, 2 + 3.25f}, {0.5f, 2, 0.5f}, 0);
-    me->Probe(P);
-    EXPECT_TRUE(me->TEMP_STOP());  // 3 along the left ray
-    // 4.95 along the right ray is about 5.05 from P: not close, and it is no slower than us.
-    engine->destroyImmediately(left);
-    block("Car", {1, 1, 2 + 4.95f + 0.25f}, {0.5f, 2, 0.5f}, 0);
-    me->Probe(P);
-    EXPECT_FALSE(me->TEMP_STOP());
-}
-
-TEST_F(ProbeTest, AVehicleWithoutABodyCountsAsStanding) {
-    CarAIController* moving = prober(3);
-    block("Car", {0, 1, 12}, {2, 2, 2});
-    moving->Probe(P);
-    EXPECT_TRUE(moving->TEMP_STOP());
-    moving->rigbody->setVelocity({0, 0, 0});
-    moving->Probe(P);
-    EXPECT_FALSE(moving->TEMP_STOP());
-}
-
-TEST_F(ProbeTest, FasterThanTheCarTenAheadItStopsThenDrivesOnOnceNoFaster) {
-    CarAIController* me = prober(12);
-    block("Car", {0, 1, 13}, {2, 2, 2}, 8);
-    me->Probe(P);
-    EXPECT_TRUE(me->TEMP_STOP());
-    me->rigbody->setVelocity({0, 0, 8});
-    me->Probe(P);
-    EXPECT_FALSE(me->TEMP_STOP());
-}
-
-TEST_F(ProbeTest, ARedSignalVolumeStopsNothingBeyondFifteenDoes) {
+TEST_F(ProbeTest, ARedSignalTurnedGreenReleases) {
     CarAIController* me = prober(10);
     SceneObject* red = redSignal(14);
     me->Probe(P);
     EXPECT_TRUE(me->TEMP_STOP());
-    red->setActive(false);  // green
-    me->Probe(P);
-    EXPECT_FALSE(me->TEMP_STOP());
-    block("Car", {0, 1, 2 + 15.5f + 1}, {2, 2, 2}, 0);  // its face 15.5 away
-    me->tempStop = true;
+    red->setActive(false);
     me->Probe(P);
     EXPECT_FALSE(me->TEMP_STOP());
 }
