@@ -335,6 +335,7 @@ void GameManager::describe(Describe<GameManager>& d) {
         .field("Teleport3", &GameManager::Teleport3)
         .field("Teleport4", &GameManager::Teleport4)
         .field("CinematicParent", &GameManager::CinematicParent)
+        .field("cameraControl", &GameManager::cameraControl)
         .field("rewardedfuelunlimited", &GameManager::rewardedfuelunlimited)
         .field("rewardedTeleport", &GameManager::rewardedTeleport)
         .field("rewardedFinish", &GameManager::rewardedFinish)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/camera_controller.h"
 #include "driving/fuel_gauge.h"
 #include "platform/animation/animator.h"
 #include "platform/physics/vehicle_audio.h"
@@ -29,7 +30,7 @@
 
 namespace lintas {
 
-class GameManager : public Component {
+class GameManager : public Component, public CinematicSource {
 public:
     // --- Start-up (at creation) ---
     void PilihKemudi();    // shows the control set of the stored control mode
@@ -172,6 +173,9 @@ public:
 
     // The loaded terrain's data object and its children.
     Ref<SceneObject> Esquina, Crane, Teleport1, Teleport2, Teleport3, Teleport4, CinematicParent;
+    SceneObject* cinematicParent() const override { return CinematicParent.get(); }
+
+    Ref<CameraController> cameraControl;        // the driving camera rig, set with the scene
 
     // Which reward the next earned rewarded advert grants; set by the buttons that show it.
     bool rewardedfuelunlimited = false, rewardedTeleport = false, rewardedFinish = false;

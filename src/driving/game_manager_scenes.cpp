@@ -63,6 +63,7 @@ Routine GameManager::LoadSceneSpawn(std::string currentScene, std::string nextSc
             player->transform().setPositionAndRotation({p.x, p.y, p.z + offset}, point->transform().rotation());
         }
     }
+    if (cameraControl) cameraControl->mode = CameraController::Mode::Follow;
 
     engine.unloadScene(currentScene);
     RequestInterstitial();  // a fresh one, whether or not the old one was shown
