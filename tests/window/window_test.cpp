@@ -121,7 +121,7 @@ TEST_F(WindowTest, DrivingSceneShowsSkyRoadGroundAndBusWhereTheCameraPutsThem) {
         Vec3 at = bus->transform().position();
         Vec3 sky = p.at(onScreen(at + Vec3(0, 150, 700)));
         Vec3 body = p.at(onScreen(at + Vec3(0, 2, 0)));
-        Vec3 road = p.at(onScreen(Vec3(at.x - 3.2f, 0.03f, at.z - 3)));
+        Vec3 road = p.at(onScreen(Vec3(at.x - 3.2f, 0.03f, at.z + 20)));
         Vec3 grass = p.at(onScreen(Vec3(at.x - 9, 0, at.z + 4)));
         EXPECT_TRUE(isSky(sky)) << describe(sky);
         EXPECT_FALSE(isSky(body) || isGreen(body)) << describe(body);
