@@ -33,6 +33,7 @@ std::string usage() {
     return "usage: lintas [--headless] [--data-dir DIR] [--scene NAME] [--frames N] [--seed N]\n"
            "              [--dt SECONDS] [--script FILE] [--screenshot FILE] [--window WIDTHxHEIGHT]\n"
            "              [--version] [--help]\n"
+           "       lintas [--data-dir DIR] --export FILE | --import FILE\n"
            "  --headless      no window and no sound device, a fixed frame time\n"
            "  --data-dir DIR  where the player's data lives (default ~/.local/share/lintas)\n"
            "  --scene NAME    the scene to start in (default Menu)\n"
@@ -43,6 +44,9 @@ std::string usage() {
            "  --screenshot FILE  run N frames in the window (--frames, default 60) at a fixed\n"
            "                  frame time, write the last as PNG and exit\n"
            "  --window WIDTHxHEIGHT  the window's size for this run\n"
+           "  --export FILE   write every stored key to FILE (JSON) and exit\n"
+           "  --import FILE   check FILE whole, then replace the stored keys with its own and exit;\n"
+           "                  the old store is kept beside it as store.db.before-import-<time>\n"
            "  --version       print the version\n"
            "  --help          print this text\n";
 }
@@ -75,6 +79,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--screenshot") {
             if (!value(c.screenshot)) return r;
             if (c.screenshot.empty()) { r.error = "--screenshot needs a file name"; return r; }
+        } else if (a == "--export" || a == "--import") {
+            std::string& file = a == "--export" ? c.exportFile : c.importFile;
+            if (!value(file)) return r;
+            if (file.empty()) { r.error = a + " needs a file name"; return r; }
         } else if (a == "--window") {
             if (!value(v)) return r;
             std::size_t x = v.find('x');
@@ -109,7 +117,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         }
         if (c.scene.empty()) { r.error = "--scene needs a scene name"; return r; }
     }
-    if (c.headless && !c.screenshot.empty()) r.error = "--screenshot needs the window; it cannot go with --headless";
+    if (!c.exportFile.empty() && !c.importFile.empty()) r.error = "--export and --import cannot go together";
+    else if (c.headless && !c.screenshot.empty()) r.error = "--screenshot needs the window; it cannot go with --headless";
     return r;
 }
 

@@ -2,6 +2,7 @@
 // The game's command line:
 //   lintas [--headless] [--data-dir DIR] [--scene NAME] [--frames N] [--seed N] [--dt SECONDS]
 //          [--script FILE] [--screenshot FILE] [--window WIDTHxHEIGHT] [--version] [--help]
+//   lintas [--data-dir DIR] --export FILE | --import FILE
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,8 @@ struct CommandLine {
     std::string screenshot;         // PNG of the last frame drawn in the window
     int windowWidth = 0;            // > 0: the window's size for this run, not remembered
     int windowHeight = 0;
+    std::string exportFile;         // write the store to this file and exit, no game
+    std::string importFile;         // replace the store with this file's and exit, no game
 };
 
 struct ParseResult {

@@ -12,8 +12,10 @@
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/engine.h"
+#include "platform/services/service_files.h"
 #include "platform/script/script_console.h"
 #include "platform/store/store.h"
+#include "platform/store/store_transfer.h"
 #include "platform/window/window.h"
 #include "platform/window/window_loop.h"
 #include "shared/stored_keys.h"
@@ -45,6 +47,39 @@ void storeWindowMode(const WindowMode& m) {
     keys::WindowWidth.write(m.width);
     keys::WindowHeight.write(m.height);
     keys::WindowMode.write(std::string(m.fullscreen ? stored::kFullscreen : stored::kWindowed));
+}
+
+// --export and --import: the store alone, no engine. A store that cannot be opened is not read
+// as empty: exporting it would write nothing, importing over it could not keep it.
+int transferStore(const CommandLine& line, const std::string& storeFile, std::ostream& out, std::ostream& err) {
+    Store& store = Store::instance();
+    int status = 1;
+    if (!store.open(storeFile)) {
+        err << "lintas: the store " << storeFile << " cannot be opened; see the log\n";
+    } else if (!line.exportFile.empty()) {
+        TransferResult r = exportStore(store, line.exportFile, LINTAS_VERSION);
+        if (r.ok) {
+            out << "Exported " << r.keys << " keys to " << line.exportFile << '\n';
+            if (std::size_t n = store.unreadableCount())
+                out << n << " rows of the store that this game cannot read were left out; see the log\n";
+            status = 0;
+        } else {
+            err << "lintas: export: " << r.error << '\n';
+        }
+    } else {
+        TransferResult r = importStore(store, line.importFile);
+        if (r.ok) {
+            out << "Imported " << r.keys << " keys from " << line.importFile << "; the old store is kept as " << r.backup
+                << '\n';
+            log::info("Imported " + std::to_string(r.keys) + " keys from " + line.importFile + "; the old store is " + r.backup);
+            status = 0;
+        } else {
+            err << "lintas: import: " << r.error << '\n';
+        }
+    }
+    store.close();
+    log::openFile("");
+    return status;
 }
 
 }  // namespace
@@ -83,7 +118,10 @@ int runGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return 2;
     }
     log::openFile((std::filesystem::path(dataDir) / kLogFile).string());
-    Store::instance().open((std::filesystem::path(dataDir) / kStoreFile).string());
+    std::string storeFile = (std::filesystem::path(dataDir) / kStoreFile).string();
+    if (!line.exportFile.empty() || !line.importFile.empty()) return transferStore(line, storeFile, out, err);
+    Store::instance().open(storeFile);
+    ServiceFiles::setDataFolder(dataDir);
 
     bool headless = line.headless;
     std::unique_ptr<Window> window;
@@ -204,6 +242,7 @@ int runGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         status = 3;
     }
     log::info("Lintas stops");
+    ServiceFiles::setDataFolder("");
     log::openFile("");
     return status;
 }

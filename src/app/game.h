@@ -11,7 +11,7 @@
 namespace lintas {
 
 // Runs the game as the command line says; returns the process exit status
-// (0 done, 1 a script check or the start scene failed, 2 a bad command line or a script that
+// (0 done, 1 a script check, the start scene, an export or an import failed, 2 a bad command line or a script that
 // cannot be read as text, 3 changes to the player's data could not be saved).
 int runGame(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -355,6 +355,37 @@ void Store::close() {
     path_.clear();
 }
 
+std::string Store::copyAside(const std::string& label, std::string& why) {
+    namespace fs = std::filesystem;
+    if (!db_) {
+        why = "there is no store file to copy";
+        return {};
+    }
+    std::string target = path_ + "." + label + "-" + timestamp();
+    std::error_code ec;
+    for (int n = 2; fs::exists(target, ec); ++n) target = path_ + "." + label + "-" + timestamp() + "-" + std::to_string(n);
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        // The online backup reads one snapshot, so the copy is whole even if another run writes.
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_->handle, "main");
+        if (backup) {
+            rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        } else {
+            rc = sqlite3_errcode(copy);
+        }
+    }
+    if (rc != SQLITE_OK) why = "copying to " + inQuotes(target) + ": " + (copy ? sqlite3_errmsg(copy) : "out of memory");
+    sqlite3_close(copy);
+    if (rc != SQLITE_OK) {
+        fs::remove(target, ec);
+        return {};
+    }
+    return target;
+}
+
 // ---- Reads ------------------------------------------------------------------------------------
 
 bool Store::hasKey(std::string_view key) const { return table_.find(key) != table_.end(); }
@@ -362,6 +393,8 @@ bool Store::hasKey(std::string_view key) const { return table_.find(key) != tabl
 bool Store::unreadable(std::string_view key) const { return unreadable_.find(key) != unreadable_.end(); }
 
 std::size_t Store::unsavedChanges() const { return unsaved_; }
+
+std::size_t Store::unreadableCount() const { return unreadable_.size(); }
 
 std::optional<StoreKind> Store::kind(std::string_view key) const {
     auto it = table_.find(key);

@@ -63,6 +63,11 @@ public:
     // Changes this run could not write to its file: made while the file could not be opened, or
     // left when it was closed with a commit still failing.
     std::size_t unsavedChanges() const;
+    std::size_t unreadableCount() const;      // rows of the file read as absent (see unreadable())
+
+    // A consistent copy of the open file beside it, as "<path>.<label>-<time>", pending writes
+    // left out. The copy's path, or empty with `why` when there is no file or it cannot be written.
+    std::string copyAside(const std::string& label, std::string& why);
 
 private:
     using Value = std::variant<int, float, std::string>;  // index order matches StoreKind
