@@ -2,6 +2,7 @@
 
 #include "menu/config.h"
 #include "menu/content_manager.h"
+#include "menu/gdpr.h"
 #include "menu/keuangan.h"
 #include "menu/memori_manager.h"
 #include "menu/menu_manager.h"
@@ -19,6 +20,7 @@ void registerTypes() {
     registerType<SceneLoader>();
     registerType<ContentManager>();
     registerType<MenuManager>();
+    registerType<GDPR>();
 }
 
 }  // namespace lintas::menu
