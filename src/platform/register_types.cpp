@@ -23,6 +23,7 @@
 #include "platform/services/adverts.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/color_picker.h"
+#include "platform/ui/file_browser.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/rect_transform.h"
@@ -56,6 +57,7 @@ void registerTypes() {
     registerType<TextMesh>();
     registerType<CanvasGroup>();
     registerType<ColorPicker>();
+    registerType<FileBrowser>();
     registerType<Graphic>();
     registerType<Text>();
     registerType<Image>();
