@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "camera/camera_controller.h"
-#include "platform/input/input.h"
+#include "camera/touch_gestures.h"
 #include "platform/ui/ui_system.h"
 #include "vehicle/vehicle_view.h"
 
@@ -66,26 +66,16 @@ void CameraTouchOrbit::place(SceneObject& rig, Vec3 from, const Quat& rotation) 
 }
 
 void CameraTouchOrbit::readFingers() {
-    if (hasPointerEvents) {
-        const UiSystem& ui = Engine::current().system<UiSystem>();
-        uiBlocking = ui.isPointerOverControl(UiSystem::kMouse) || ui.isPointerOverControl(0) ||
-                     ui.isPointerOverControl(1) || ui.isPointerOverControl(2);
-    }
+    if (hasPointerEvents) uiBlocking = touch_gestures::pointerOnControl();
     if (uiBlocking) return;
-    float dt = Time::delta();
     const InputSystem& in = Input::system();
     if (in.touchCount() == 1) {
-        const Touch& t = in.touch(0);
-        float scale = dt / (t.deltaTime + 0.001f) * 0.03f;
-        velocityX += t.deltaPosition.x * scale;
-        velocityY += t.deltaPosition.y * scale;
+        Vec2 turn = touch_gestures::drag(in.touch(0), 0.03f);
+        velocityX += turn.x;
+        velocityY += turn.y;
     } else if (in.touchCount() == 2) {
-        const Touch& a = in.touch(0);
-        const Touch& b = in.touch(1);
-        float before = glm::length((a.position - a.deltaPosition) - (b.position - b.deltaPosition));
-        float now = glm::length(a.position - b.position);
-        float wanted = std::clamp((before - now) * 100000 * 3 + distance, distanceMin, distanceMax);
-        distance = glm::mix(distance, wanted, math::clamp01(1.5f * dt));
+        float wanted = std::clamp(touch_gestures::pinch(in.touch(0), in.touch(1)) * 100000 * 3 + distance, distanceMin, distanceMax);
+        distance = glm::mix(distance, wanted, math::clamp01(1.5f * Time::delta()));
     }
 }
 
