@@ -1,5 +1,6 @@
 #include "vehicle/register_types.h"
 
+#include "vehicle/strobo_lamp.h"
 #include "vehicle/vehicle_doors.h"
 #include "vehicle/vehicle_featured.h"
 #include "vehicle/vehicle_lamp.h"
@@ -11,6 +12,8 @@
 namespace lintas::vehicle {
 
 void registerTypes() {
+    registerType<ControlStrobo>();
+    registerType<StroboLamp>();
     registerType<VehicleDoors>();
     registerType<VehicleFeatured>();
     registerType<VehicleLamp>();
