@@ -1,7 +1,5 @@
 #include "pooling/recycle_bin.h"
 
-#include <algorithm>
-
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "pooling/pooled.h"
@@ -30,10 +28,7 @@ void RecycleBin::describe(lintas::Describe<RecycleBin>& d) {
         .field("PreAllocateCount", &RecycleBin::PreAllocateCount);
 }
 
-bool RecycleBin::isWaiting(const SceneObject* go) const {
-    return std::any_of(PooledObjects.begin(), PooledObjects.end(),
-                       [go](const lintas::Ref<SceneObject>& r) { return r.get() == go; });
-}
+bool RecycleBin::isWaiting(const SceneObject* go) const { return go && waitingIds_.count(go->instanceId()) > 0; }
 
 SceneObject* RecycleBin::Spawn(lintas::Vec3 Position, lintas::Quat Rotation) {
     if (MaxItems <= 0) return nullptr;
@@ -45,6 +40,8 @@ SceneObject* RecycleBin::Spawn(lintas::Vec3 Position, lintas::Quat Rotation) {
         PooledObjects.pop_back();
     }
     if (!go) return nullptr;
+    // The ids of objects destroyed while they waited stay behind: ids are never reused.
+    waitingIds_.erase(go->instanceId());
     go->transform().setPositionAndRotation(Position, Rotation);
     go->setActive(true);
     if (IPooled* p = firstPooled(*go)) p->OnSpawn();
@@ -62,6 +59,7 @@ void RecycleBin::Recycle(SceneObject* go) {
         if (lintas::componentCast<SpawnScoped>(c.get())) engine.destroy(c.get());
     go->transform().setPosition({0, 0, 0});
     PooledObjects.emplace_back(go);
+    waitingIds_.insert(go->instanceId());
 }
 
 void RecycleBin::InitPool(lintas::Component& component) {
@@ -93,6 +91,7 @@ void RecycleBin::ClearRecycleBin(bool destroyObjects) {
                 --mCount;
             }
     PooledObjects.clear();
+    waitingIds_.clear();
 }
 
 }  // namespace Nalmo

@@ -2,7 +2,9 @@
 // One labelled pool: copies of a template waiting in a stack, handed out and taken back. The last
 // object returned is the first reused; the pool creates at most MaxItems objects in its life.
 
+#include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/reflect/describe.h"
@@ -36,6 +38,8 @@ public:
     int mCount = 0;                                      // objects created so far
 
 private:
+    std::unordered_set<std::uint64_t> waitingIds_;  // instance ids in the stack: a return looks here, not along it
+
     lintas::Routine initPool();   // one object, then the end of the frame, PreAllocateCount times
     void AddPooledObject();       // one more copy into the stack, below MaxItems
 };

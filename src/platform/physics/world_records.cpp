@@ -201,10 +201,12 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     rb.record_ = b.get();
     m.bodies.push_back(std::move(b));
     m.markDirty(rb.record_);
-    // Colliders below it that were built elsewhere now belong to it.
+    // Colliders below it that were built elsewhere now belong to it; those that came back from
+    // parking with it are its already.
     auto claim = [&](const SceneObject& o, auto& self) -> void {
         for (const auto& component : o.components())
-            if (Collider* c = componentAs<Collider>(component.get()); c && c->record_ && m.findOwner(*c) != c->record_->owner)
+            if (Collider* c = componentAs<Collider>(component.get());
+                c && c->record_ && c->record_->owner != rb.record_ && m.findOwner(*c) != c->record_->owner)
                 refreshCollider(*c);
         for (const auto& child : o.children())
             if (child->activeInHierarchy()) self(*child, self);
