@@ -12,6 +12,8 @@
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/engine.h"
+#include "platform/services/analytics_sink.h"
+#include "platform/services/remote_config.h"
 #include "platform/services/service_files.h"
 #include "platform/script/script_console.h"
 #include "platform/store/store.h"
@@ -28,6 +30,7 @@ void onStopSignal(int) { stopSignal = 1; }
 
 constexpr const char* kStoreFile = "store.db";
 constexpr const char* kLogFile = "lintas.log";
+constexpr const char* kAnalyticsFile = "analytics.db";
 constexpr long kScreenshotFrames = 60;
 
 WindowMode storedWindowMode(const CommandLine& line) {
@@ -122,6 +125,7 @@ int runGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (!line.exportFile.empty() || !line.importFile.empty()) return transferStore(line, storeFile, out, err);
     Store::instance().open(storeFile);
     ServiceFiles::setDataFolder(dataDir);
+    Analytics::setSink(std::make_shared<SqliteAnalyticsSink>((std::filesystem::path(dataDir) / kAnalyticsFile).string()));
 
     bool headless = line.headless;
     std::unique_ptr<Window> window;
@@ -241,6 +245,9 @@ int runGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             << (std::filesystem::path(dataDir) / kStoreFile).string() << "; see the log\n";
         status = 3;
     }
+    RemoteConfig::instance().waitForTasks();  // a fetch ends within its time-out
+    Analytics::setSink(nullptr);
+    Analytics::setCollectionEnabled(false);
     log::info("Lintas stops");
     ServiceFiles::setDataFolder("");
     log::openFile("");

@@ -6,6 +6,7 @@
 #include "menu/keuangan.h"
 #include "menu/memori_manager.h"
 #include "menu/menu_manager.h"
+#include "menu/remote_config_sample.h"
 #include "menu/scene_loader.h"
 #include "menu/t_money.h"
 #include "platform/reflect/describe.h"
@@ -21,6 +22,7 @@ void registerTypes() {
     registerType<ContentManager>();
     registerType<MenuManager>();
     registerType<GDPR>();
+    registerType<RemoteConfigSample>();
 }
 
 }  // namespace lintas::menu

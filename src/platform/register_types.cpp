@@ -13,6 +13,7 @@
 #include "platform/physics/vehicle_physics.h"
 #include "platform/physics/wheel_set.h"
 #include "platform/reflect/describe.h"
+#include "platform/services/remote_config.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/line_renderer.h"
@@ -69,6 +70,7 @@ void registerTypes() {
     registerType<Button>();
     registerType<Slider>();
     registerType<AdvertSettings>();
+    registerType<RemoteConfig>();
 }
 
 }  // namespace lintas::platform

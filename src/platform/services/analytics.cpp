@@ -1,10 +1,12 @@
 #include "platform/services/analytics.h"
 
+#include <atomic>
+
 namespace lintas {
 namespace {
 
 struct AnalyticsState {
-    bool enabled = false;
+    std::atomic<bool> enabled{false};  // switched on from the remote services' worker thread
     std::shared_ptr<AnalyticsSink> sink;
 };
 

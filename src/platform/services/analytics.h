@@ -1,7 +1,8 @@
 #pragma once
 // The analytics service: a user action is logged as one event with one named parameter (text or
 // whole number). Nothing is recorded until collection is switched on; events then go to the sink,
-// and with no sink they are dropped. Main thread only.
+// and with no sink they are dropped. Events are logged on the main thread; collection may be
+// switched on from any.
 
 #include <memory>
 #include <string>
