@@ -62,6 +62,26 @@ std::shared_ptr<AudioClip> AudioClip::stream(const std::string& path) {
     return clip;
 }
 
+std::future<std::shared_ptr<AudioClip>> AudioClip::streamChecked(const std::string& path) {
+    return std::async(std::launch::async, [path]() -> std::shared_ptr<AudioClip> {
+        std::shared_ptr<AudioClip> clip = stream(path);
+        if (!clip) return nullptr;
+        std::vector<float> block(static_cast<std::size_t>(4096 * clip->channels_));
+        std::int64_t decoded = 0;
+        sf_count_t got;
+        while ((got = sf_readf_float(clip->file_, block.data(), 4096)) > 0) decoded += got;
+        // The last frames of a sound may be dropped by its decoder; a tenth missing is a cut file.
+        if (decoded == 0 || decoded < clip->frames_ - clip->frames_ / 10) {
+            log::warning("The sound '" + path + "' holds " + (decoded == 0 ? "no sound" : "less than its header says: it was cut short"));
+            return nullptr;
+        }
+        // Read again from the start: seeking back is not to be trusted in every format.
+        std::shared_ptr<AudioClip> fresh = stream(path);
+        if (fresh) fresh->frames_ = decoded;
+        return fresh;
+    });
+}
+
 std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, int channels, int rate, std::vector<float> samples) {
     channels = std::max(channels, 1);
     auto clip = std::make_shared<AudioClip>(Made{}, std::move(name), channels, std::max(rate, 1),

@@ -7,6 +7,7 @@
 // in the content roots and loaded once per engine: "clip": "vehicles/horn-bus".
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ public:
     static std::shared_ptr<AudioClip> load(const std::string& path);
     // A clip read from its file as it plays, for long music; only its length is read now.
     static std::shared_ptr<AudioClip> stream(const std::string& path);
+    // As stream(), the whole file decoded once first on a worker thread, so that the clip's length
+    // is the one it plays for; nullptr (and a warning naming the file) when it holds no sound or
+    // ends well before the length its header gives (a file cut short).
+    static std::future<std::shared_ptr<AudioClip>> streamChecked(const std::string& path);
     // A clip of interleaved samples (frames × channels values, each -1..1).
     static std::shared_ptr<AudioClip> fromSamples(std::string name, int channels, int rate, std::vector<float> samples);
     // The sound resource "NAME" of the current engine's content roots, loaded once; nullptr when none.
