@@ -34,12 +34,14 @@ bool getU32(std::istream& in, std::uint32_t& v) {
 
 // ---------------------------------------------------------------- heights
 
-float Terrain::height(int x, int z) const {
-    if (resolution_ <= 0) return 0;
-    x = std::clamp(x, 0, resolution_ - 1);
-    z = std::clamp(z, 0, resolution_ - 1);
-    return (*heights_)[static_cast<std::size_t>(z) * static_cast<std::size_t>(resolution_) + static_cast<std::size_t>(x)];
+float HeightGrid::height(int x, int z) const {
+    if (resolution <= 0) return 0;
+    x = std::clamp(x, 0, resolution - 1);
+    z = std::clamp(z, 0, resolution - 1);
+    return heights[static_cast<std::size_t>(z) * static_cast<std::size_t>(resolution) + static_cast<std::size_t>(x)];
 }
+
+float Terrain::height(int x, int z) const { return grid().height(x, z); }
 
 void Terrain::setHeights(int resolution, std::vector<float> fractions) {
     if (resolution < 2 || static_cast<std::size_t>(resolution) * static_cast<std::size_t>(resolution) != fractions.size()) {
@@ -61,10 +63,12 @@ void Terrain::heightsChanged() {
     for (TerrainCollider* c : object().getComponents<TerrainCollider>()) c->refresh();
 }
 
-Vec3 Terrain::cellSize() const {
-    if (resolution_ < 2) return Vec3(0);
-    return {size.x / float(resolution_ - 1), 0, size.z / float(resolution_ - 1)};
+Vec3 HeightGrid::cellSize() const {
+    if (resolution < 2) return Vec3(0);
+    return {size.x / float(resolution - 1), 0, size.z / float(resolution - 1)};
 }
+
+Vec3 Terrain::cellSize() const { return grid().cellSize(); }
 
 // ---------------------------------------------------------------- weights
 
@@ -110,30 +114,34 @@ float Terrain::sampleHeight(Vec3 world) const {
     return h * size.y;
 }
 
-Vec3 Terrain::vertexNormal(int x, int z) const {
+Vec3 HeightGrid::vertexNormal(int x, int z) const {
     Vec3 cell = cellSize();
-    int x0 = std::max(x - 1, 0), x1 = std::min(x + 1, resolution_ - 1);
-    int z0 = std::max(z - 1, 0), z1 = std::min(z + 1, resolution_ - 1);
+    int x0 = std::max(x - 1, 0), x1 = std::min(x + 1, resolution - 1);
+    int z0 = std::max(z - 1, 0), z1 = std::min(z + 1, resolution - 1);
     float dx = (height(x1, z) - height(x0, z)) * size.y / (float(x1 - x0) * cell.x);
     float dz = (height(x, z1) - height(x, z0)) * size.y / (float(z1 - z0) * cell.z);
     return glm::normalize(Vec3(-dx, 1, -dz));
 }
 
-Vec3 Terrain::interpolatedNormal(float u, float v) const {
-    if (resolution_ < 2) return {0, 1, 0};
-    float last = float(resolution_ - 1);
+Vec3 HeightGrid::interpolatedNormal(float u, float v) const {
+    if (resolution < 2) return {0, 1, 0};
+    float last = float(resolution - 1);
     float gx = std::clamp(u, 0.0f, 1.0f) * last, gz = std::clamp(v, 0.0f, 1.0f) * last;
-    int x = std::min(int(gx), resolution_ - 2), z = std::min(int(gz), resolution_ - 2);
+    int x = std::min(int(gx), resolution - 2), z = std::min(int(gz), resolution - 2);
     float tx = gx - float(x), tz = gz - float(z);
     Vec3 n = vertexNormal(x, z) * (1 - tx) * (1 - tz) + vertexNormal(x + 1, z) * tx * (1 - tz) +
              vertexNormal(x, z + 1) * (1 - tx) * tz + vertexNormal(x + 1, z + 1) * tx * tz;
     return glm::normalize(n);
 }
 
-float Terrain::steepness(float u, float v) const {
+float HeightGrid::steepness(float u, float v) const {
     Vec3 n = interpolatedNormal(u, v);
     return std::acos(std::clamp(n.y, -1.0f, 1.0f)) * math::kRadToDeg;
 }
+
+Vec3 Terrain::interpolatedNormal(float u, float v) const { return grid().interpolatedNormal(u, v); }
+
+float Terrain::steepness(float u, float v) const { return grid().steepness(u, v); }
 
 // ---------------------------------------------------------------- files
 

@@ -18,6 +18,22 @@
 
 namespace lintas {
 
+// A terrain's heights apart from any scene object, so that tools can paint by slope and height
+// before there is a scene: the grid a Terrain samples through, over the same size in metres.
+struct HeightGrid {
+    int resolution = 0;          // samples along each side
+    Vec3 size{1000, 100, 1000};  // as Terrain::size
+    const float* heights = nullptr;  // resolution² fractions, [z][x]
+
+    float height(int x, int z) const;                 // the fraction at a sample; indices clamped
+    Vec3 interpolatedNormal(float u, float v) const;  // u along x, v along z, each 0..1
+    float steepness(float u, float v) const;          // degrees from level
+    Vec3 cellSize() const;                            // metres between samples along x and z (y: 0)
+
+private:
+    Vec3 vertexNormal(int x, int z) const;
+};
+
 class Terrain : public Component {
 public:
     // --- Settings (scene fields) ---
@@ -45,6 +61,8 @@ public:
     float steepness(float u, float v) const;                 // degrees from level
     Vec3 cellSize() const;                                   // metres between samples along x and z (y: 0)
 
+    HeightGrid grid() const { return {resolution_, size, heights_->data()}; }
+
     // --- Files ---
     bool loadData(const std::string& path, std::string& error);
     bool saveData(const std::string& path, std::string& error) const;
@@ -59,7 +77,6 @@ public:
     void onDisabled() override;
 
 private:
-    Vec3 vertexNormal(int x, int z) const;
     void heightsChanged();
 
     int resolution_ = 0;

@@ -178,10 +178,11 @@ int Application::systemMemoryMB() {
     return 0;
 }
 
-int Random::range(int min, int maxExclusive) {
+int Random::range(int min, int maxExclusive) { return range(Engine::current().randomGenerator(), min, maxExclusive); }
+
+int Random::range(std::mt19937& g, int min, int maxExclusive) {
     if (maxExclusive <= min) return min;
     auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(maxExclusive) - min);
-    std::mt19937& g = Engine::current().randomGenerator();
     // Rejection keeps every value equally likely.
     std::uint32_t limit = UINT32_MAX - UINT32_MAX % span;
     std::uint32_t r;

@@ -284,6 +284,8 @@ struct Time {
 struct Random {
     static void seed(std::uint32_t seed) { Engine::current().seedRandom(seed); }
     static int range(int min, int maxExclusive);    // [min, max); min when max <= min
+    // The same draw from a generator of the engine's kind owned by the caller.
+    static int range(std::mt19937& generator, int min, int maxExclusive);
     static float range(float min, float maxInclusive);  // [min, max]
     static float value();                            // [0, 1]
     static Vec3 insideUnitSphere();
