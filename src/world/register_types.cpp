@@ -2,8 +2,10 @@
 
 #include "platform/reflect/describe.h"
 #include "world/flag_animated_mesh.h"
+#include "world/mesh_size.h"
 #include "world/scenery_dressing.h"
 #include "world/standing_animals.h"
+#include "world/terrain_generator.h"
 #include "world/walkers.h"
 
 namespace lintas::world {
@@ -21,6 +23,8 @@ void registerTypes() {
     registerType<RandomTextureAI>();
     registerType<Arrow>();
     registerType<FindTag>();
+    registerType<MeshSize>();
+    registerType<TerrainGenerator>();
 }
 
 }  // namespace lintas::world
