@@ -58,10 +58,18 @@ protected:
         }
         return false;
     }
-    // Puts the vehicle down at x on the road east (z 1700), in the keep-left lane heading east.
-    void placeAt(float x, float z = 1703) {
-        gm->player->getComponent<Rigidbody>()->teleport({x, 0.05f, z}, math::fromEuler({0, 90, 0}));
+    // Puts the vehicle down at x on the north road (z 2000, 10 up), in the keep-left lane heading east.
+    void placeAt(float x, float z = 2003, float y = 10.05f) {
+        gm->player->getComponent<Rigidbody>()->teleport({x, y, z}, math::fromEuler({0, 90, 0}));
         seconds(0.5);
+    }
+    // On the marker of a stop (a generated one may stand on a bend).
+    void placeAtStop(const char* stop) {
+        SceneObject* group = engine->find(stop);
+        SceneObject* marker = group ? group->findChild("Tanda") : nullptr;
+        ASSERT_NE(marker, nullptr) << stop;
+        Vec3 p = marker->transform().position();
+        placeAt(p.x, p.z, p.y - 1.95f);
     }
 
     std::unique_ptr<Engine> engine;
@@ -108,11 +116,11 @@ TEST_F(ContentTrip, TheBusBoardsAtTheStartRefuelsCrossesIntoTerrainTwoAndRidesTh
     seconds(1);
     EXPECT_EQ(g.Esquina->name(), "Terrain 2 Data");
     EXPECT_NEAR(bus->transform().position().x, 3060, 2);
-    EXPECT_NEAR(bus->transform().position().z, 1703, 0.5f);
+    EXPECT_NEAR(bus->transform().position().z, 2003, 0.5f);
     for (const Ref<SceneObject>& p : g.daftarPenumpang) EXPECT_TRUE(p && p->isChildOf(*bus));
 
     // Onto the ferry at the west quay; it sails and hands the bus back to "Play" at the far side.
-    placeAt(3617);
+    placeAt(3617, 2003, 0.05f);
     ASSERT_TRUE(g.KapalMaju);
     g.TombolKapalMaju();
     EXPECT_EQ(bus->scene()->name(), "Terrain 2");
@@ -144,7 +152,7 @@ TEST_F(ContentTrip, TheTruckLoadingCargoTwiceCarriesOnlyTheSecondStopsCargo) {
 
     placeAt(2965);
     ASSERT_TRUE(within(10, [&] { return engine->isSceneLoaded("Terrain 2") && !engine->isSceneLoaded("Terrain 1"); }));
-    placeAt(3400);
+    placeAtStop("Gudang 2");
     ASSERT_TRUE(g.Pickup);
     SceneObject* second = g.Barang.get();
     ASSERT_NE(second, first);
@@ -170,7 +178,7 @@ TEST_F(ContentTrip, TheFinishPanelShowsTheSalaryOfTheStartWhenItFirstShows) {
     GameManager& g = play(0);
     placeAt(2965);
     ASSERT_TRUE(within(10, [&] { return engine->isSceneLoaded("Terrain 2") && !engine->isSceneLoaded("Terrain 1"); }));
-    placeAt(4500, 1500);
+    placeAt(4500, 1800);
     ASSERT_TRUE(g.Finish);
     SceneObject* panel = engine->find("PanelFinish");
     ASSERT_TRUE(panel && panel->activeSelf());
@@ -206,7 +214,11 @@ TEST_F(ContentTrip, TheLowFuelOfferCountsDownAndItsAdvertGrantsUnlimitedFuel) {
 
 TEST_F(ContentTrip, ASensorTowardsATerrainThatIsNotThereKeepsTheVehicleOnItsTerrain) {
     GameManager& g = play(0);
-    placeAt(30);  // the west sensor of Terrain 1 leads to "Terrain 0"
+    // The map's end switches the west sensors off; on again, one leads to "Terrain 0".
+    SceneObject* west = engine->find("Sensor1");
+    ASSERT_TRUE(west && !west->activeSelf());
+    west->setActive(true);
+    placeAt(30);
     seconds(4);
     EXPECT_TRUE(engine->isSceneLoaded("Terrain 1"));
     EXPECT_EQ(g.Esquina->name(), "Terrain 1 Data");

@@ -146,6 +146,12 @@ float Terrain::steepness(float u, float v) const { return grid().steepness(u, v)
 // ---------------------------------------------------------------- files
 
 bool Terrain::saveData(const std::string& path, std::string& error) const {
+    return writeTerrainData(path, resolution_, *heights_, alphaResolution_, alphaLayers_, weights_, error);
+}
+
+bool writeTerrainData(const std::string& path, int resolution, const std::vector<float>& heights,
+                      int alphaResolution, int alphaLayers, const std::vector<std::uint8_t>& weights,
+                      std::string& error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
         error = "cannot write " + path;
@@ -153,18 +159,18 @@ bool Terrain::saveData(const std::string& path, std::string& error) const {
     }
     out.write(kMagic, 4);
     putU32(out, kFileVersion);
-    putU32(out, static_cast<std::uint32_t>(resolution_));
-    putU32(out, static_cast<std::uint32_t>(alphaResolution_));
-    putU32(out, static_cast<std::uint32_t>(alphaLayers_));
+    putU32(out, static_cast<std::uint32_t>(resolution));
+    putU32(out, static_cast<std::uint32_t>(alphaResolution));
+    putU32(out, static_cast<std::uint32_t>(alphaLayers));
     std::vector<char> bytes;
-    bytes.reserve(heights_->size() * 2);
-    for (float h : *heights_) {
+    bytes.reserve(heights.size() * 2);
+    for (float h : heights) {
         auto q = static_cast<std::uint16_t>(std::lround(std::clamp(h, 0.0f, 1.0f) * 65535.0f));
         bytes.push_back(char(q & 0xff));
         bytes.push_back(char(q >> 8));
     }
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.write(reinterpret_cast<const char*>(weights_.data()), static_cast<std::streamsize>(weights_.size()));
+    out.write(reinterpret_cast<const char*>(weights.data()), static_cast<std::streamsize>(weights.size()));
     if (!out) {
         error = "cannot write " + path;
         return false;

@@ -88,4 +88,9 @@ private:
     std::uint64_t version_ = 1;
 };
 
+// The file a Terrain reads, from bare grids (the world generator writes terrains with no engine).
+bool writeTerrainData(const std::string& path, int resolution, const std::vector<float>& heights,
+                      int alphaResolution, int alphaLayers, const std::vector<std::uint8_t>& weights,
+                      std::string& error);
+
 }  // namespace lintas

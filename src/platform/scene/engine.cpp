@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/log/log.h"
@@ -11,12 +12,26 @@
 namespace lintas {
 namespace {
 Engine* currentEngine = nullptr;
+
+// What the world generator made for a root lives in its "generated" folder, searched right after it.
+std::vector<std::string> withGeneratedRoots(const std::vector<std::string>& roots) {
+    std::vector<std::string> all;
+    for (const std::string& root : roots) {
+        all.push_back(root);
+        std::error_code ec;
+        std::filesystem::path generated = std::filesystem::path(root) / "generated";
+        if (std::filesystem::is_directory(generated, ec)) all.push_back(generated.string());
+    }
+    return all;
+}
+
 }  // namespace
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
     if (currentEngine) log::warning("A second engine was made; it is now the current one");
     currentEngine = this;
     if (config_.contentRoots.empty()) config_.contentRoots.push_back(LINTAS_CONTENT_DIR);
+    config_.contentRoots = withGeneratedRoots(config_.contentRoots);
     templates_.reset(new Scene("templates", false));
     engineRoutineOwner_.reset(new SceneObject("Engine"));
     createSystems();

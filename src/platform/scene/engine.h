@@ -55,7 +55,7 @@ public:
 struct EngineConfig {
     bool headless = true;
     std::uint32_t seed = 1;
-    std::vector<std::string> contentRoots;  // searched in order for scenes/ and templates/
+    std::vector<std::string> contentRoots;  // searched in order for scenes/ and templates/, each followed by its generated/
 };
 
 class Engine {
