@@ -121,8 +121,8 @@ TEST_F(WindowTest, DrivingSceneShowsSkyRoadGroundAndBusWhereTheCameraPutsThem) {
         Vec3 at = bus->transform().position();
         Vec3 sky = p.at(onScreen(at + Vec3(0, 150, 700)));
         Vec3 body = p.at(onScreen(at + Vec3(0, 2, 0)));
-        Vec3 road = p.at(onScreen(Vec3(at.x - 3.2f, 0.03f, at.z + 20)));
-        Vec3 grass = p.at(onScreen(Vec3(at.x + 7, 0, at.z + 8)));  // the stop shelter stands on the left
+        Vec3 road = p.at(onScreen(Vec3(at.x - 3.2f, at.y + 0.03f, at.z - 2)));  // beside the bus, clear of its body
+        Vec3 grass = p.at(onScreen(Vec3(at.x + 7, at.y, at.z + 8)));  // the stop shelter stands on the left
         EXPECT_TRUE(isSky(sky)) << describe(sky);
         EXPECT_FALSE(isSky(body) || isGreen(body)) << describe(body);
         EXPECT_TRUE(isAsphalt(road)) << describe(road);

@@ -83,10 +83,13 @@ P3 sideOf(const std::vector<P3>& points, std::size_t i) {
     return {-dz / n, 0, dx / n};
 }
 
+// Roads lie nearly level: their normals point straight up, as a plane's do.
 Json meshComponent(const Json& vertices, const Json& uvs, const Json& indices) {
     Json c;
     c["type"] = "MeshFilter";
-    c["mesh"] = {{"vertices", vertices}, {"uvs", uvs}, {"indices", indices}};
+    Json normals = Json::array();
+    for (std::size_t i = 0; i < vertices.size(); ++i) normals.push_back(Json::array({0, 1, 0}));
+    c["mesh"] = {{"vertices", vertices}, {"normals", normals}, {"uvs", uvs}, {"indices", indices}};
     return c;
 }
 

@@ -141,12 +141,13 @@ Json terrainData(const World& world, int n) {
     children.push_back(teleport("Teleport4", up(south.centre(x0 + kTerrainSize - 60)), 270));
     Json cinematic = object("Cinematic");
     Json posts = Json::array();
-    const double along[] = {400, 1300, 1650, 2400};
+    // By the cross street just north of the start point, then along both roads.
+    const double cx = World::cityX(n);
+    const P3 places[] = {{cx - 20, kCityHeight + 6, kSpawnZ + 60}, beside(north, cx + 200, -18, false).position,
+                         beside(north, cx - 500, 18, false).position, beside(south, cx + 300, 18, false).position};
     for (int i = 0; i < 4; ++i) {
-        const Road& road = world.roads[i % 2];
-        RoadPlace p = beside(road, x0 + along[i], i % 2 ? -18 : 18, false);
         Json post = object("Camera post " + num(i + 1));
-        place(post, {p.position.x, p.position.y + 6, p.position.z});
+        place(post, {places[i].x, i == 0 ? places[i].y : places[i].y + 6, places[i].z});
         posts.push_back(post);
     }
     cinematic["children"] = posts;
@@ -206,6 +207,52 @@ void addCity(Json& objects, const World& world, int n) {
     objects.push_back(stop("SPBU " + num(n) + " selatan", "trips/fuel_station", beside(south, x0 + 1750, 3, false)));
     objects.push_back(stop("Halte " + num(n) + " selatan", "driving/passengers_left", beside(south, x0 + 1900, 3, false)));
     objects.push_back(stop("Gudang " + num(n) + " selatan", "trips/cargo_stop", beside(south, x0 + 1250, 3, true)));
+}
+
+// Houses face the cross street and the north road in the city; trees line the roads in the country.
+void addScenery(Json& objects, const World& world, int n) {
+    const Road &north = world.roads[0], &south = world.roads[1];
+    const double x0 = World::terrainX(n), cx = World::cityX(n);
+    Dice dice(world.seed * 131 + static_cast<std::uint32_t>(n));
+    Json houses = object("Rumah");
+    Json list = Json::array();
+    int count = 0;
+    auto house = [&](const P3& at, double yaw) {
+        const char* kind = dice.uniform(0, 1) < 0.5 ? "world/house" : "world/house_blue";
+        list.push_back(templateUse("Rumah " + num(++count), kind, at, yaw));
+    };
+    for (double z = south.z(cx) + 40; z < 2290; z += 16) {
+        if (std::abs(z - north.z(cx)) < 30 || std::abs(z - kSpawnZ) < 12) continue;
+        house({cx - 14, kCityHeight, z}, 270);
+        house({cx + 14, kCityHeight, z}, 90);
+    }
+    for (double x = cx - 230; x <= cx + 230; x += 15) {
+        if (std::abs(x - cx) < 25) continue;
+        house(beside(north, x, 14, false).position, 180);
+        house(beside(north, x, -14, false).position, 0);
+    }
+    houses["children"] = list;
+    objects.push_back(houses);
+
+    Json trees = object("Pohon");
+    list = Json::array();
+    count = 0;
+    for (const Road& road : world.roads)
+        for (double x = x0 + 5; x < x0 + kTerrainSize - 5; x += 35) {
+            double lx = x - x0;
+            bool city = lx > 1050 && lx < 2100;
+            bool nearStrait = std::abs(x - world.straitX) < 420;
+            bool nearCrossing = false;
+            for (const RailwayCrossing& c : world.crossings)
+                nearCrossing = nearCrossing || std::abs(x - (World::terrainX(c.terrain) + c.localX)) < 30;
+            double side = dice.uniform(14, 22) * (dice.uniform(0, 1) < 0.5 ? -1 : 1);
+            if (city || nearStrait || nearCrossing || dice.uniform(0, 1) < 0.3) continue;
+            P3 at = beside(road, x, side, false).position;
+            at.y = world.ground(at.x, at.z);
+            list.push_back(templateUse("Pohon " + num(++count), "world/tree", at, dice.uniform(0, 360)));
+        }
+    trees["children"] = list;
+    objects.push_back(trees);
 }
 
 void addStrait(Json& objects, const World& world) {
@@ -269,6 +316,7 @@ bool writeTerrain(const World& world, int n, const std::string& root, std::strin
                                           {x, world.crossingHeight(c), road.z(x)}));
         }
     if (n == world.straitTerrain) addStrait(objects, world);
+    addScenery(objects, world, n);
     return writeJson(root + "/scenes/Terrain " + num(n) + ".json", sceneFile("Terrain " + num(n), objects), error);
 }
 

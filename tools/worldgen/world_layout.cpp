@@ -8,22 +8,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A small generator of our own: the same numbers on every machine for a seed.
-class Dice {
-public:
-    explicit Dice(std::uint32_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
-    double uniform(double lo, double hi) {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return lo + (hi - lo) * static_cast<double>(state_ >> 11) / 9007199254740992.0;
-    }
-    int pick(int lo, int hi) { return std::min(hi, lo + static_cast<int>(uniform(0, hi - lo + 1))); }
-
-private:
-    std::uint64_t state_;
-};
-
 double waveValue(const Wave& w, double x) {
     if (x <= w.x0 || x >= w.x1) return 0;
     double s = std::sin(kPi * w.humps * (x - w.x0) / (w.x1 - w.x0));

@@ -9,6 +9,7 @@
 // also straight and level between the twin cities 1-2, 3-4, 5-6 and 7-8, so a trip between them
 // is one long straight.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,21 @@ inline constexpr double kCityHeight = 10;
 inline constexpr double kRoadWidth = 10;
 inline constexpr double kCityStreetX = 1500;  // the cross street, within its terrain
 inline constexpr double kSpawnZ = 1800;       // a city's start point on the cross street
+
+// A small generator of our own: the same numbers on every machine for a seed.
+class Dice {
+public:
+    explicit Dice(std::uint32_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
+    double uniform(double lo, double hi) {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return lo + (hi - lo) * static_cast<double>(state_ >> 11) / 9007199254740992.0;
+    }
+    int pick(int lo, int hi) { return std::min(hi, lo + static_cast<int>(uniform(0, hi - lo + 1))); }
+private:
+    std::uint64_t state_;
+};
 
 struct P3 {
     double x = 0, y = 0, z = 0;
