@@ -7,6 +7,7 @@
 #include "traffic/move_path.h"
 #include "traffic/road_signs.h"
 #include "traffic/traffic_census.h"
+#include "traffic/traffic_gate.h"
 #include "traffic/traffic_manager.h"
 #include "traffic/traffic_point.h"
 #include "platform/reflect/describe.h"
@@ -23,6 +24,7 @@ void registerTypes() {
     registerType<MovePath>();
     registerType<SignManager>();
     registerType<TrafficCensus>();
+    registerType<TrafficGate>();
     registerType<TrafficManager>();
     registerType<TrafficPoint>();
     registerType<TrafficPath>();

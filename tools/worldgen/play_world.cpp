@@ -1,16 +1,26 @@
 #include "play_world.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "content_writer.h"
+#include "traffic_cars.h"
 
 namespace lintas::worldgen {
 namespace {
+
+constexpr double kNodeSpacing = 30;    // road graph nodes
+constexpr double kPointSpacing = 25;   // traffic path points
+constexpr double kLift = 0.2;          // points stand this far above the road
+
+std::string num(int n) { return std::to_string(n); }
 
 // Spawn n stands on city n's cross street, facing north towards the north road.
 Json cities() {
     Json o = object("Cities");
     Json points = Json::array();
     for (int n = 1; n <= kTerrains; ++n) {
-        Json p = object("Spawn" + std::to_string(n));
+        Json p = object("Spawn" + num(n));
         place(p, {World::cityX(n), kCityHeight + 1, kSpawnZ});
         points.push_back(p);
     }
@@ -24,7 +34,7 @@ Json barrier() {
     Json parts = Json::array();
     parts.push_back(box("Palang", {0, 1.0, 0}, {kRoadWidth + 2, 0.5, 0.3}, color(0.85, 0.1, 0.1), true));
     for (int i = -2; i <= 2; ++i)
-        parts.push_back(box("Strip " + std::to_string(i + 3), {i * 2.4, 1.0, -0.16}, {0.8, 0.52, 0.02}, color(0.95, 0.95, 0.95), false));
+        parts.push_back(box("Strip " + num(i + 3), {i * 2.4, 1.0, -0.16}, {0.8, 0.52, 0.02}, color(0.95, 0.95, 0.95), false));
     for (int s : {-1, 1})
         parts.push_back(box(s < 0 ? "Tiang kiri" : "Tiang kanan", {s * (kRoadWidth / 2 + 0.8), 0.6, 0}, {0.3, 1.2, 0.3},
                             color(0.3, 0.3, 0.3), true));
@@ -32,11 +42,178 @@ Json barrier() {
     return o;
 }
 
+// The road graph: both roads end to end, each city's cross street joined to both at their
+// junctions, the ferry one connection from quay to quay.
+Json roadGraph(const World& world) {
+    Json nodes = Json::array(), connections = Json::array();
+    int next = 0;
+    auto node = [&](const P3& p) {
+        Json o = object("Node " + num(next));
+        place(o, {p.x, p.y + kLift, p.z});
+        o["components"] = Json::array({{{"type", "GraphwayNode"}, {"nodeID", next}}});
+        nodes.push_back(o);
+        return next++;
+    };
+    auto connect = [&](int a, int b) {
+        Json o = object("Connection " + num(static_cast<int>(connections.size())));
+        o["components"] = Json::array({{{"type", "GraphwayConnection"}, {"nodeIDA", a}, {"nodeIDB", b}}});
+        connections.push_back(o);
+    };
+    const double end = kTerrains * kTerrainSize;
+    std::vector<int> junction[2];  // per road, the node at each city's street
+    for (int r = 0; r < 2; ++r) {
+        const Road& road = world.roads[r];
+        std::vector<double> xs;
+        for (double x = 0; x <= end + 1e-6; x += kNodeSpacing) xs.push_back(x);
+        for (int n = 1; n <= kTerrains; ++n) {
+            double cx = World::cityX(n);
+            xs.erase(std::remove_if(xs.begin(), xs.end(), [&](double x) { return std::abs(x - cx) < 10; }), xs.end());
+            xs.push_back(cx);
+        }
+        std::sort(xs.begin(), xs.end());
+        int previous = -1;
+        for (double x : xs) {
+            // The ferry road has no nodes over the water: its quays are joined directly.
+            if (r == 0 && world.inStrait(x)) continue;
+            int id = node(road.centre(x));
+            if (previous >= 0) connect(previous, id);
+            previous = id;
+            for (int n = 1; n <= kTerrains; ++n)
+                if (x == World::cityX(n)) junction[r].push_back(id);
+        }
+    }
+    for (int n = 1; n <= kTerrains; ++n) {
+        double cx = World::cityX(n);
+        auto k = static_cast<std::size_t>(n - 1);
+        double zSouth = world.roads[1].z(cx), zNorth = world.roads[0].z(cx);
+        std::vector<std::pair<double, int>> street = {{zSouth, junction[1][k]}, {zNorth, junction[0][k]}};
+        for (double z = zSouth + kNodeSpacing; z <= 2300 + 1e-6; z += kNodeSpacing)
+            if (std::abs(z - zNorth) >= 10) street.push_back({z, -1});
+        std::sort(street.begin(), street.end());
+        int previous = -1;
+        for (auto [z, existing] : street) {
+            int id = existing >= 0 ? existing : node({cx, kCityHeight, z});
+            if (previous >= 0) connect(previous, id);
+            previous = id;
+        }
+    }
+    Json o = object("Road graph");
+    o["components"] = Json::array({{{"type", "Graphway"}}});
+    Json nodesObject = object("Nodes");
+    nodesObject["children"] = nodes;
+    Json connectionsObject = object("Connections");
+    connectionsObject["children"] = connections;
+    o["children"] = Json::array({nodesObject, connectionsObject});
+    return o;
+}
+
+std::vector<P3> along(const Road& road, double from, double to) {
+    std::vector<P3> points;
+    int count = std::max(1, static_cast<int>(std::round((to - from) / kPointSpacing)));
+    for (int i = 0; i <= count; ++i) {
+        P3 c = road.centre(from + (to - from) * i / count);
+        points.push_back({c.x, c.y + kLift, c.z});
+    }
+    return points;
+}
+
+Json stretchObject(const Stretch& s, int lanes) {
+    Json o = object(s.name);
+    o["active"] = false;
+    Json path;
+    path["type"] = "TrafficPath";
+    Json manager;
+    manager["type"] = "TrafficManager";
+    manager["numberOfWays"] = lanes;
+    manager["lineSpacing"] = lanes == 4 ? 1.5 : 2.5;
+    Json refs = Json::array(), children = Json::array();
+    for (std::size_t i = 0; i < s.points.size(); ++i) {
+        std::string name = "P" + num(static_cast<int>(i));
+        refs.push_back({{"ref", name}});
+        Json p = object(name);
+        place(p, s.points[i]);
+        p["components"] = Json::array({{{"type", "TrafficPoint"}}});
+        children.push_back(p);
+    }
+    manager["pathPoint"] = refs;
+    Json labels = Json::array();
+    for (int n = 1; n <= kTrafficCars; ++n) labels.push_back("Car" + num(n));
+    manager["PoolLabels"] = labels;
+    o["components"] = Json::array({path, manager});
+    o["children"] = children;
+    return o;
+}
+
+// Low: the two roads, two lanes. Medium: the cross streets too. High: four lanes in the cities.
+Json trafficGroup(const World& world, const std::string& name, int density) {
+    Json group = object(name);
+    Json gates = Json::array();
+    std::vector<Stretch> stretches = trafficStretches(world);
+    for (int n = 1; n <= kTerrains; ++n) {
+        Json gate = object("Terrain " + num(n));
+        gate["components"] = Json::array({{{"type", "TrafficGate"}, {"terrain", "Terrain " + num(n)}}});
+        Json children = Json::array();
+        for (const Stretch& s : stretches) {
+            if (s.terrain != n || (s.street && density == 0)) continue;
+            children.push_back(stretchObject(s, density == 2 && s.city ? 4 : 2));
+        }
+        gate["children"] = children;
+        gates.push_back(gate);
+    }
+    group["children"] = gates;
+    return group;
+}
+
+Json pools() {
+    Json o = object("Pools");
+    Json list = Json::array();
+    for (int n = 1; n <= kTrafficCars; ++n)
+        list.push_back({{"label", "Car" + num(n)},
+                        {"MaxItems", 6},
+                        {"PreAllocateCount", 1},
+                        {"Template", {{"template", trafficCarTemplate(n)}}},
+                        {"PoolParent", {{"ref", "Traffic Cars"}}}});
+    o["components"] = Json::array({{{"type", "RecyclerManager"}, {"Pools", list}}});
+    o["children"] = Json::array({object("Traffic Cars")});
+    return o;
+}
+
 }  // namespace
 
-bool writePlayWorld(const World&, const std::string& root, std::string& error) {
-    return writeJson(root + "/templates/generated/cities.json", templateFile(cities()), error) &&
-           writeJson(root + "/templates/generated/barrier.json", templateFile(barrier()), error);
+std::vector<Stretch> trafficStretches(const World& world) {
+    std::vector<Stretch> all;
+    for (int n = 1; n <= kTerrains; ++n) {
+        double x0 = World::terrainX(n);
+        for (int r = 0; r < 2; ++r) {
+            const Road& road = world.roads[r];
+            std::vector<std::pair<double, double>> pieces = {{x0, x0 + 1100}, {x0 + 1100, x0 + 1900}, {x0 + 1900, x0 + kTerrainSize}};
+            if (r == 0 && n == world.straitTerrain) {
+                // The ferry's road stops at the quays.
+                pieces = {{x0, world.straitX - 100}, {world.straitX + 100, x0 + 1100}, pieces[1], pieces[2]};
+            }
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                bool city = pieces[i].first == x0 + 1100;
+                all.push_back({road.name + " " + num(static_cast<int>(i + 1)), n, city, false,
+                               along(road, pieces[i].first, pieces[i].second)});
+            }
+        }
+        double cx = World::cityX(n);
+        Stretch street{"Jalan kota", n, true, true, {}};
+        for (double z = world.roads[1].z(cx) + 15; z <= 2290 + 1e-6; z += kPointSpacing) street.points.push_back({cx, kCityHeight + kLift, z});
+        all.push_back(street);
+    }
+    return all;
+}
+
+bool writePlayWorld(const World& world, const std::string& root, std::string& error) {
+    const std::string dir = root + "/templates/generated/";
+    return writeJson(dir + "cities.json", templateFile(cities()), error) &&
+           writeJson(dir + "barrier.json", templateFile(barrier()), error) &&
+           writeJson(dir + "road_graph.json", templateFile(roadGraph(world)), error) &&
+           writeJson(dir + "traffic_low.json", templateFile(trafficGroup(world, "TrafficLow", 0)), error) &&
+           writeJson(dir + "traffic_medium.json", templateFile(trafficGroup(world, "TrafficMedium", 1)), error) &&
+           writeJson(dir + "traffic_high.json", templateFile(trafficGroup(world, "TrafficHight", 2)), error) &&
+           writeJson(dir + "pools.json", templateFile(pools()), error) && writeTrafficCars(root, error);
 }
 
 }  // namespace lintas::worldgen

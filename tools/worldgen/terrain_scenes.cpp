@@ -209,6 +209,74 @@ void addCity(Json& objects, const World& world, int n) {
     objects.push_back(stop("Gudang " + num(n) + " selatan", "trips/cargo_stop", beside(south, x0 + 1250, 3, true)));
 }
 
+// One signal: the red lamp and its "LampuMerah" volume across the lane it holds back, or the
+// green lamp; the junction switches one of them on at a time.
+Json signalLamp(const std::string& name, const P3& at, const P3& volume, const P3& lampOffset, bool red) {
+    Json o = object(name);
+    place(o, at);
+    Json lamp = box("Lampu", {lampOffset.x, 4.2, lampOffset.z}, {0.45, 0.45, 0.45},
+                    red ? color(0.95, 0.08, 0.05) : color(0.1, 0.9, 0.2), false);
+    if (red) {
+        o["tag"] = "LampuMerah";
+        o["active"] = false;
+        o["components"] = Json::array({boxCollider(volume, {0, 2, 0}, true)});
+    } else {
+        o["active"] = false;
+    }
+    o["children"] = Json::array({lamp});
+    return o;
+}
+
+// Each city's crossroads on the north road and T-junction on the south road, laid out for
+// keep-left traffic and mirrored for keep-right; the approach lanes stop 9 m short of the middle.
+Json junction(const std::string& name, const char* type, const P3& centre, bool crossroads, bool keepLeft) {
+    const double lane = keepLeft ? 2.5 : -2.5, stop = 9;
+    struct Approach {
+        P3 at, volume, lamp;
+    };
+    std::vector<Approach> approaches = {
+        {{centre.x - stop, centre.y, centre.z + lane}, {1, 4, 5}, {0, 0, lane * 1.4}},   // eastbound, from the west
+        {{centre.x + stop, centre.y, centre.z - lane}, {1, 4, 5}, {0, 0, -lane * 1.4}},  // westbound, from the east
+    };
+    if (crossroads) approaches.push_back({{centre.x - lane, centre.y, centre.z - stop}, {5, 4, 1}, {-lane * 1.4, 0, 0}});
+    approaches.push_back({{centre.x + lane, centre.y, centre.z + stop}, {5, 4, 1}, {lane * 1.4, 0, 0}});  // southbound
+    Json o = object(name);
+    Json component;
+    component["type"] = type;
+    Json children = Json::array();
+    for (std::size_t i = 0; i < approaches.size(); ++i) {
+        std::string k = num(static_cast<int>(i + 1));
+        component["Merah" + k] = {{"ref", "Merah" + k}};
+        component["Hijau" + k] = {{"ref", "Hijau" + k}};
+        children.push_back(signalLamp("Merah" + k, approaches[i].at, approaches[i].volume, approaches[i].lamp, true));
+        children.push_back(signalLamp("Hijau" + k, approaches[i].at, approaches[i].volume, approaches[i].lamp, false));
+    }
+    o["components"] = Json::array({component});
+    o["children"] = children;
+    return o;
+}
+
+void addSignals(Json& objects, const World& world, int n) {
+    const double cx = World::cityX(n);
+    Json manager = object("Lampu lalu lintas");
+    Json c;
+    c["type"] = "TrafficLightManager";
+    c["PerempatanKiri"] = {{"ref", "Kiri"}};
+    c["PerempatanKanan"] = {{"ref", "Kanan"}};
+    manager["components"] = Json::array({c});
+    Json sets = Json::array();
+    for (bool keepLeft : {true, false}) {
+        Json set = object(keepLeft ? "Kiri" : "Kanan");
+        set["active"] = false;
+        set["children"] = Json::array(
+            {junction("Perempatan Kota " + num(n), "Perempatan", world.roads[0].centre(cx), true, keepLeft),
+             junction("Pertigaan Kota " + num(n), "Pertigaan", world.roads[1].centre(cx), false, keepLeft)});
+        sets.push_back(set);
+    }
+    manager["children"] = sets;
+    objects.push_back(manager);
+}
+
 // Houses face the cross street and the north road in the city; trees line the roads in the country.
 void addScenery(Json& objects, const World& world, int n) {
     const Road &north = world.roads[0], &south = world.roads[1];
@@ -316,6 +384,7 @@ bool writeTerrain(const World& world, int n, const std::string& root, std::strin
                                           {x, world.crossingHeight(c), road.z(x)}));
         }
     if (n == world.straitTerrain) addStrait(objects, world);
+    addSignals(objects, world, n);
     addScenery(objects, world, n);
     return writeJson(root + "/scenes/Terrain " + num(n) + ".json", sceneFile("Terrain " + num(n), objects), error);
 }
