@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -15,25 +17,47 @@ extern char** environ;
 
 namespace lintas {
 
-bool Links::open(const std::string& url) {
+std::string Links::opener = "xdg-open";
+
+namespace {
+
+// The opener would also run programs and open local files; links the game opens are pages only.
+constexpr std::array<std::string_view, 4> kSchemes = {"http://", "https://", "mailto:", "market://"};
+
+bool openable(const std::string& url) {
     bool control = std::any_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
-    if (url.empty() || url[0] == '-' || control) {
-        log::warning("Link '" + url + "' is not opened: it is not a plain address");
+    if (control) return false;
+    std::string lower = url.substr(0, 10);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return std::any_of(kSchemes.begin(), kSchemes.end(),
+                       [&](std::string_view s) { return lower.starts_with(s) && url.size() > s.size(); });
+}
+
+}  // namespace
+
+bool Links::open(const std::string& url) {
+    if (!openable(url)) {
+        log::warning("Link '" + url + "' is not opened: it is not a web, mail or store address");
         return false;
     }
     if (!Engine::exists() || Engine::current().headless()) {
         log::info("Opening link " + url);
         return true;
     }
-    std::string program = "xdg-open";
-    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    return launch(url);
+}
+
+bool Links::launch(const std::string& url) {
+    std::string program = opener;
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
-    int error = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (error != 0) {
-        log::warning("Link " + url + " could not be opened: xdg-open: " + std::strerror(error));
+        log::warning("Link " + url + " could not be opened: " + program + ": " + std::strerror(error));
         return false;
     }
-    // xdg-open hands the link to the browser and ends soon; it is reaped aside, not waited for.
+    // The opener hands the link to the browser and ends soon; it is reaped aside, not waited for.
     std::thread([pid] {
         int status = 0;
         waitpid(pid, &status, 0);
