@@ -6,6 +6,7 @@
 #include "menu/keuangan.h"
 #include "menu/memori_manager.h"
 #include "menu/menu_manager.h"
+#include "menu/progress_transfer.h"
 #include "menu/remote_config_sample.h"
 #include "menu/scene_loader.h"
 #include "menu/t_money.h"
@@ -23,6 +24,7 @@ void registerTypes() {
     registerType<MenuManager>();
     registerType<GDPR>();
     registerType<RemoteConfigSample>();
+    registerType<ProgressTransfer>();
 }
 
 }  // namespace lintas::menu
