@@ -11,6 +11,7 @@
 
 #include "media/mp3_manager.h"
 #include "media/snd_player.h"
+#include "platform/audio/audio_system.h"
 #include "platform/log/log.h"
 #include "platform/ui/graphic.h"
 #include "shared/stored_keys.h"
@@ -78,6 +79,14 @@ protected:
     static std::string playing(MP3Manager* m) {
         const AudioSource::Voice* v = m->audioSource->clipVoice();
         return v ? v->clip->name() : "";
+    }
+    // The loudest sample a player would hear over the next tenth of a second.
+    float loudest() {
+        std::vector<float> out(2 * 4410);
+        engine->system<AudioSystem>().mix(out.data(), 4410);
+        float peak = 0;
+        for (float v : out) peak = std::max(peak, std::abs(v));
+        return peak;
     }
     int clickCount() const {
         int n = 0;
@@ -159,7 +168,11 @@ TEST_F(Music, PausingHoldsTheSongAndPlayRestartsItWithOneNextSongCall) {
     loaded(m);
     std::string first = playing(m);
     seconds(0.5);
+    clicks->audioSource->stop();  // the clicks' sound aside: the song alone is heard
+    EXPECT_GT(loudest(), 0.1f);
     m->Pause();
+    clicks->audioSource->stop();
+    EXPECT_LT(loudest(), 1e-4f);
     EXPECT_FALSE(m->isInvoking("NextSong"));
     seconds(1.0);  // past the first start's end
     EXPECT_EQ(m->currentSong_index, 0);

@@ -8,6 +8,13 @@
 // Its settings are class-wide (whoever sets them last decides what the next opening offers); a
 // caller with needs of its own hands its settings to open() instead. A scene holds one browser, as
 // the template ui/file_browser: the component on its root, its face under the child `dialog`.
+//
+//   FileBrowserRequest pick(FileBrowserPick::File, "Choose a picture", xdgUserDir("PICTURES"),
+//                           [self = Ref<MyComponent>(this)](const std::string& path) { if (self) self->use(path); });
+//   pick.settings = FileBrowserSettings{{{"Pictures", {".png"}}}, false, ".png", {}, {}};
+//   browser->open(std::move(pick));
+//
+// The callbacks may outlive their caller: hold it by a Ref, as above.
 
 #include <functional>
 #include <optional>
