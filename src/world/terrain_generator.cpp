@@ -1,6 +1,7 @@
 #include "world/terrain_generator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <thread>
@@ -12,6 +13,27 @@
 #include "platform/window/window_loop.h"
 
 namespace lintas {
+
+namespace {
+
+// Runs row(j) for every j below rows on `threads` threads, this one among them. Workers take rows a
+// few at a time as they come free, so one held up on a busy machine keeps no share waiting.
+template <typename Row>
+void forEachRow(int rows, unsigned threads, const Row& row) {
+    constexpr int kRowsATake = 4;
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int first; (first = next.fetch_add(kRowsATake)) < rows;)
+            for (int j = first; j < std::min(first + kRowsATake, rows); ++j) row(j);
+    };
+    threads = std::clamp(threads, 1u, static_cast<unsigned>(std::max(rows, 1)));
+    std::vector<std::thread> workers;
+    for (unsigned w = 1; w < threads; ++w) workers.emplace_back(work);
+    work();
+    for (std::thread& t : workers) t.join();
+}
+
+}  // namespace
 
 void NoiseData::describe(Describe<NoiseData>& d) {
     d.field("seed", &NoiseData::seed)
@@ -41,42 +63,28 @@ std::vector<float> TerrainGenerator::FillHeights(int size, int terrainSize, cons
     std::vector<float> xs(n);
     for (int i = 0; i < size; ++i) xs[static_cast<std::size_t>(i)] = static_cast<float>(step * (size - 1 + i));
 
-    auto fillRows = [&](int first, int last) {
+    forEachRow(size, threads, [&](int j) {
         std::vector<float> hills(n), plain(n);
-        for (int j = first; j < last; ++j) {
-            float z = static_cast<float>(step * (size - 1 + j));
-            mountainNoise.FractalNoise2DRow(xs.data(), size, z, mountainData.octaves, mountainData.frequency,
-                                            mountainData.amplitude, hills.data());
-            plainNoise.FractalNoise2DRow(xs.data(), size, z, plainData.octaves, plainData.frequency, plainData.amplitude,
-                                         plain.data());
-            float* row = heights.data() + static_cast<std::size_t>(j) * n;
-            for (std::size_t i = 0; i < n; ++i) row[i] = std::max(0.0f, hills[i]) + plain[i] + 0.1f;
-        }
-    };
-    threads = std::clamp(threads, 1u, static_cast<unsigned>(size));
-    if (threads == 1) {
-        fillRows(0, size);
-        return heights;
-    }
-    std::vector<std::thread> workers;
-    for (unsigned w = 0; w < threads; ++w) {
-        int first = static_cast<int>(static_cast<long long>(size) * w / threads);
-        int last = static_cast<int>(static_cast<long long>(size) * (w + 1) / threads);
-        workers.emplace_back(fillRows, first, last);
-    }
-    for (std::thread& t : workers) t.join();
+        float z = static_cast<float>(step * (size - 1 + j));
+        mountainNoise.FractalNoise2DRow(xs.data(), size, z, mountainData.octaves, mountainData.frequency,
+                                        mountainData.amplitude, hills.data());
+        plainNoise.FractalNoise2DRow(xs.data(), size, z, plainData.octaves, plainData.frequency, plainData.amplitude,
+                                     plain.data());
+        float* row = heights.data() + static_cast<std::size_t>(j) * n;
+        for (std::size_t i = 0; i < n; ++i) row[i] = std::max(0.0f, hills[i]) + plain[i] + 0.1f;
+    });
     return heights;
 }
 
 // ---------------------------------------------------------------- texture weights
 
-std::vector<float> TerrainGenerator::FillAlphaMaps(const HeightGrid& heights, int resolution, int layers) {
+std::vector<float> TerrainGenerator::FillAlphaMaps(const HeightGrid& heights, int resolution, int layers, unsigned threads) {
     if (resolution <= 0 || layers < 4) return {};
     const int R = heights.resolution;
     const auto L = static_cast<std::size_t>(layers);
     const float fiveth = static_cast<float>(R / 5);
     std::vector<float> weights(static_cast<std::size_t>(resolution) * static_cast<std::size_t>(resolution) * L, 0.0f);
-    for (int b = 0; b < resolution; ++b) {
+    auto fillRow = [&](int b) {
         for (int a = 0; a < resolution; ++a) {
             float u = static_cast<float>(a) / static_cast<float>(resolution);
             float v = static_cast<float>(b) / static_cast<float>(resolution);
@@ -101,7 +109,8 @@ std::vector<float> TerrainGenerator::FillAlphaMaps(const HeightGrid& heights, in
             }
             for (int l = 0; l < 4; ++l) cell[l] = w[l] / sum;
         }
-    }
+    };
+    forEachRow(resolution, threads, fillRow);
     return weights;
 }
 
@@ -119,8 +128,8 @@ void TerrainGenerator::StartCreation() {
     alphaMapSize = baseMapRes = heightMapSize;
     detailMapSize = terrainSize / 2;
     heightMapSize = HeightMapSizeFor(terrainSize);
-    std::vector<float> heights = FillHeights(heightMapSize, terrainSize, *_mountainNoise, *_groundNoise, mountain, ground,
-                                             std::max(1u, std::thread::hardware_concurrency()));
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<float> heights = FillHeights(heightMapSize, terrainSize, *_mountainNoise, *_groundNoise, mountain, ground, threads);
 
     SceneObject* o = Engine::current().createObject("Terrain", object().parent());
     o->transform().setPosition(Vec3(0));
@@ -129,7 +138,7 @@ void TerrainGenerator::StartCreation() {
     terrain->textureLayers = terrainLayers;
     terrain->setHeights(heightMapSize, std::move(heights));
     int layers = static_cast<int>(terrainLayers.size());
-    terrain->setAlphamaps(kAlphaMapResolution, layers, FillAlphaMaps(terrain->grid(), kAlphaMapResolution, layers));
+    terrain->setAlphamaps(kAlphaMapResolution, layers, FillAlphaMaps(terrain->grid(), kAlphaMapResolution, layers, threads));
     o->addComponent<TerrainCollider>();
     terrains = terrain;
     log::info("TerrainGenerator: built a " + std::to_string(terrainSize) + " m terrain of " + std::to_string(heightMapSize) +

@@ -48,7 +48,7 @@ public:
                                           const PerlinNoise& plainNoise, const NoiseData& mountainData,
                                           const NoiseData& plainData, unsigned threads = 1);
     // resolution² cells × layers weights, [z][x][layer], each cell summing to 1; layers >= 4.
-    static std::vector<float> FillAlphaMaps(const HeightGrid& heights, int resolution, int layers);
+    static std::vector<float> FillAlphaMaps(const HeightGrid& heights, int resolution, int layers, unsigned threads = 1);
     // An invisible trigger box under the terrain, placed and sized in fractions of the terrain's size.
     static SceneObject* TerrainBoundary(Terrain& terrain, Vec3 posOffset, Vec3 sizeOffset);
     // Grey levels of the heights: pixel (p, q) shows heights[p][q].

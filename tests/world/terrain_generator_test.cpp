@@ -112,6 +112,7 @@ TEST(TerrainGeneratorWeights, EachCellSumsToOneAndACellNoRuleFitsTakesTheFirstTe
             }
             EXPECT_NEAR(sum, 1.0f, 1e-5f) << c;
         }
+        EXPECT_EQ(TerrainGenerator::FillAlphaMaps(grid(65, 128, h), 32, 4, 5), w) << "threads changed the weights";
     }
     EXPECT_TRUE(TerrainGenerator::FillAlphaMaps(HeightGrid{}, 4, 3).empty()) << "fewer than four layers";
 }
