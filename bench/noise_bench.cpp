@@ -3,7 +3,7 @@
 // 3000 m terrain samples (2 m apart). Our 2D rows, our 2D one sample at a time, and our 3D on a
 // 1025 × 1025 × 1 slab each meet libnoise on the same grid, in one run; each figure is the best of
 // several repeats, so a busy machine costs less. Then FillHeights of a 3000 m terrain with both
-// layers on one core and spread over all of them, whose heights must agree bit for bit.
+// layers, and its texture weights, each on one core and spread over all of them, agreeing bit for bit.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,20 +25,28 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSide = 1025;
 constexpr int kOctaves = 3;
 constexpr float kFrequency = 1200;  // the wavelength of the first octave, in metres
-constexpr int kRepeats = 5;
+constexpr int kRepeats = 7;
 
 float coordinate(int i) { return static_cast<float>(2 * (kSide - 1 + i)); }
+
+double seconds(const std::function<double()>& run, double& checksum) {
+    auto t = Clock::now();
+    checksum += run();
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
 
 // Best seconds of `kRepeats` runs of `run`, which returns a checksum kept so nothing is optimised away.
 double best(const std::function<double()>& run, double& checksum) {
     double fastest = 1e30;
-    for (int r = 0; r < kRepeats; ++r) {
-        auto t = Clock::now();
-        checksum += run();
-        fastest = std::min(fastest, std::chrono::duration<double>(Clock::now() - t).count());
-    }
+    for (int r = 0; r < kRepeats; ++r) fastest = std::min(fastest, seconds(run, checksum));
     return fastest;
 }
+
+struct Contestant {
+    const char* name;
+    std::function<double()> run;
+    double best = 1e30;
+};
 
 const char* pathName(NoisePath p) { return p == NoisePath::AVX2 ? "AVX2" : p == NoisePath::SSE2 ? "SSE2" : "scalar"; }
 
@@ -59,56 +67,52 @@ int main() {
     peer.SetPersistence(0.5);
     peer.SetSeed(3);
 
-    double peerTime = best(
-        [&] {
-            double sum = 0;
-            for (int j = 0; j < kSide; ++j)
-                for (int i = 0; i < kSide; ++i) sum += peer.GetValue(coordinate(i), coordinate(j), 0.0);
-            return sum;
-        },
-        checksum);
     auto rows = [&](NoisePath path) {
-        return best(
-            [&, path] {
-                double sum = 0;
-                for (int j = 0; j < kSide; ++j) {
-                    ours.FractalNoise2DRow(xs.data(), kSide, coordinate(j), kOctaves, kFrequency, 1, row.data(), path);
-                    sum += row[static_cast<std::size_t>(j)];
-                }
-                return sum;
-            },
-            checksum);
+        return [&, path] {
+            double sum = 0;
+            for (int j = 0; j < kSide; ++j) {
+                ours.FractalNoise2DRow(xs.data(), kSide, coordinate(j), kOctaves, kFrequency, 1, row.data(), path);
+                sum += row[static_cast<std::size_t>(j)];
+            }
+            return sum;
+        };
     };
-    double scalar2D = best(
-        [&] {
-            double sum = 0;
-            for (int j = 0; j < kSide; ++j)
-                for (int i = 0; i < kSide; ++i) sum += ours.FractalNoise2D(coordinate(i), coordinate(j), kOctaves, kFrequency, 1);
-            return sum;
-        },
-        checksum);
     const NoisePath fastest = PerlinNoise::fastestPath();
-    double rows2D = rows(fastest);
-    double rowsSse2 = PerlinNoise::supports(NoisePath::SSE2) ? rows(NoisePath::SSE2) : 0;
-    double ours3D = best(
-        [&] {
-            double sum = 0;
-            for (int j = 0; j < kSide; ++j)
-                for (int i = 0; i < kSide; ++i)
-                    sum += ours.FractalNoise3D(coordinate(i), coordinate(j), 0, kOctaves, kFrequency, 1);
-            return sum;
-        },
-        checksum);
+    std::vector<Contestant> field = {
+        {"libnoise Perlin 3D best quality",
+         [&] {
+             double sum = 0;
+             for (int j = 0; j < kSide; ++j)
+                 for (int i = 0; i < kSide; ++i) sum += peer.GetValue(coordinate(i), coordinate(j), 0.0);
+             return sum;
+         }},
+        {"ours 3D, one sample at a time",
+         [&] {
+             double sum = 0;
+             for (int j = 0; j < kSide; ++j)
+                 for (int i = 0; i < kSide; ++i) sum += ours.FractalNoise3D(coordinate(i), coordinate(j), 0, kOctaves, kFrequency, 1);
+             return sum;
+         }},
+        {"ours 2D, one sample at a time",
+         [&] {
+             double sum = 0;
+             for (int j = 0; j < kSide; ++j)
+                 for (int i = 0; i < kSide; ++i) sum += ours.FractalNoise2D(coordinate(i), coordinate(j), kOctaves, kFrequency, 1);
+             return sum;
+         }},
+        {"ours 2D rows, SSE2", rows(NoisePath::SSE2)},
+        {fastest == NoisePath::AVX2 ? "ours 2D rows, AVX2" : "ours 2D rows, fastest path", rows(fastest)},
+    };
+    // Round after round, each in turn, so a load that comes and goes meets them all alike.
+    for (int r = 0; r < kRepeats; ++r)
+        for (Contestant& c : field) c.best = std::min(c.best, seconds(c.run, checksum));
+    const double peerTime = field[0].best, ours3D = field[1].best, rows2D = field[4].best;
 
-    auto rate = [&](double seconds) { return samples / seconds / 1e6; };
-    std::printf("%d x %d samples, %d octaves, best of %d (checksum %.3f)\n", kSide, kSide, kOctaves, kRepeats, checksum);
-    std::printf("    libnoise Perlin 3D best quality %8.2f M samples/s\n", rate(peerTime));
-    std::printf("    ours 3D, one sample at a time   %8.2f M samples/s  %5.2fx libnoise\n", rate(ours3D), peerTime / ours3D);
-    std::printf("    ours 2D, one sample at a time   %8.2f M samples/s  %5.2fx libnoise\n", rate(scalar2D), peerTime / scalar2D);
-    if (rowsSse2 > 0)
-        std::printf("    ours 2D rows, SSE2              %8.2f M samples/s  %5.2fx libnoise\n", rate(rowsSse2), peerTime / rowsSse2);
-    std::printf("    ours 2D rows, %-6s            %8.2f M samples/s  %5.2fx libnoise\n", pathName(fastest), rate(rows2D),
-                peerTime / rows2D);
+    auto rate = [&](double s) { return samples / s / 1e6; };
+    std::printf("%d x %d samples, %d octaves, best of %d rounds (checksum %.3f), 2D rows on the %s path\n", kSide, kSide,
+                kOctaves, kRepeats, checksum, pathName(fastest));
+    for (const Contestant& c : field)
+        std::printf("    %-32s %8.2f M samples/s  %5.2fx libnoise\n", c.name, rate(c.best), peerTime / c.best);
 
     // A terrain as the world generator makes it: both layers, 3 octaves each.
     NoiseData mountain{11, 3, 1200, 0.6f}, ground{3, 3, 800, 0.05f};
@@ -131,6 +135,17 @@ int main() {
     bool same = one.size() == all.size() && std::memcmp(one.data(), all.data(), one.size() * sizeof(float)) == 0;
     std::printf("    FillHeights 3000 m (%d x %d, two layers): one core %.1f ms, %u cores %.1f ms (%.1fx), heights %s\n",
                 size, size, oneTime * 1e3, cores, allTime * 1e3, oneTime / allTime, same ? "bit-identical" : "DIFFER");
+
+    // Its texture weights, painted as the generator does at 1024 x 1024 cells of four layers.
+    HeightGrid grid{size, Vec3(3000, TerrainGenerator::kTerrainHeight, 3000), one.data()};
+    const int cells = TerrainGenerator::kAlphaMapResolution;
+    std::vector<float> weightsOne, weightsAll;
+    double paintOne = best([&] { weightsOne = TerrainGenerator::FillAlphaMaps(grid, cells, 4, 1); return double(weightsOne[1]); }, checksum);
+    double paintAll = best([&] { weightsAll = TerrainGenerator::FillAlphaMaps(grid, cells, 4, cores); return double(weightsAll[1]); }, checksum);
+    bool sameWeights = weightsOne == weightsAll;
+    same = same && sameWeights;
+    std::printf("    FillAlphaMaps 3000 m (%d x %d cells, four layers): one core %.1f ms, %u cores %.1f ms (%.1fx), weights %s\n",
+                cells, cells, paintOne * 1e3, cores, paintAll * 1e3, paintOne / paintAll, sameWeights ? "identical" : "DIFFER");
 
     std::printf("goal: noise3d_vs_libnoise = %.2f (want >= 1.5)\n", peerTime / ours3D);
     std::printf("goal: noise2d_vs_libnoise = %.2f (want >= 4.0)\n", peerTime / rows2D);

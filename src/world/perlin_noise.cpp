@@ -5,6 +5,10 @@
 #include <random>
 #include <utility>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/scene/engine.h"
 #include "world/noise_lattice.h"
 
@@ -53,13 +57,15 @@ inline float signedBy(int h, int bit, float v) {
 constexpr int kGrad3U[16] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1};
 constexpr int kGrad3V[16] = {1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 0, 2, 0, 2};
 
-}  // namespace
-
-float PerlinNoise::GRAD3(int hash, float x, float y, float z) {
+inline float grad3(int hash, float x, float y, float z) {
     const float c[3] = {x, y, z};
     int h = hash & 15;
     return signedBy(h, 0, c[kGrad3U[h]]) + signedBy(h, 1, c[kGrad3V[h]]);
 }
+
+}  // namespace
+
+float PerlinNoise::GRAD3(int hash, float x, float y, float z) { return grad3(hash, x, y, z); }
 
 // ---------------------------------------------------------------- samples
 
@@ -79,24 +85,59 @@ float PerlinNoise::Noise2D(float x, float y) const {
     return 0.507f * LERP(s, e0, e1);
 }
 
+#if defined(__x86_64__)
+
+// The eight corners' gradients four at a time, in SSE2 (every x86-64 processor has it). Each lane
+// does GRAD3's arithmetic and the lerps pair lanes in the scalar order, so the values are the same.
 float PerlinNoise::Noise3D(float x, float y, float z) const {
     Lattice lx = lattice(x), ly = lattice(y), lz = lattice(z);
     const int* P = m_perm.data();
     float r = FADE(lz.f0), t = FADE(ly.f0), s = FADE(lx.f0);
-    const int ix[2] = {lx.i0, lx.i1}, iy[2] = {ly.i0, ly.i1}, iz[2] = {lz.i0, lz.i1};
-    const float fx[2] = {lx.f0, lx.f1}, fy[2] = {ly.f0, ly.f1}, fz[2] = {lz.f0, lz.f1};
-    float n[2];
-    for (int a = 0; a < 2; ++a) {
-        float m[2];
-        for (int b = 0; b < 2; ++b) {
-            int h0 = P[ix[a] + P[iy[b] + P[iz[0]]]];
-            int h1 = P[ix[a] + P[iy[b] + P[iz[1]]]];
-            m[b] = LERP(r, GRAD3(h0, fx[a], fy[b], fz[0]), GRAD3(h1, fx[a], fy[b], fz[1]));
-        }
-        n[a] = LERP(t, m[0], m[1]);
-    }
-    return 0.936f * LERP(s, n[0], n[1]);
+    // H(a, b, c) = P[ix_a + P[iy_b + P[iz_c]]]; lanes run over (b, c) = (0,0) (0,1) (1,0) (1,1).
+    const int z0 = P[lz.i0], z1 = P[lz.i1];
+    const int yz[4] = {P[ly.i0 + z0], P[ly.i0 + z1], P[ly.i1 + z0], P[ly.i1 + z1]};
+    const __m128 fy = _mm_setr_ps(ly.f0, ly.f0, ly.f1, ly.f1), fz = _mm_setr_ps(lz.f0, lz.f1, lz.f0, lz.f1);
+    auto corners = [&](int ix, float fxa) {
+        __m128i h = _mm_setr_epi32(P[ix + yz[0]], P[ix + yz[1]], P[ix + yz[2]], P[ix + yz[3]]);
+        __m128 fx = _mm_set1_ps(fxa);
+        __m128 takeY = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(h, _mm_set1_epi32(8)), _mm_set1_epi32(8)));
+        __m128 u = _mm_or_ps(_mm_and_ps(takeY, fy), _mm_andnot_ps(takeY, fx));
+        __m128i low = _mm_and_si128(h, _mm_set1_epi32(15));
+        __m128 vIsY = _mm_castsi128_ps(_mm_cmplt_epi32(low, _mm_set1_epi32(4)));
+        __m128 vIsX = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(h, _mm_set1_epi32(13)), _mm_set1_epi32(12)));
+        __m128 v = _mm_or_ps(_mm_or_ps(_mm_and_ps(vIsY, fy), _mm_and_ps(vIsX, fx)), _mm_andnot_ps(_mm_or_ps(vIsY, vIsX), fz));
+        __m128 su = _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(h, _mm_set1_epi32(1)), 31));
+        __m128 sv = _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(h, _mm_set1_epi32(2)), 30));
+        return _mm_add_ps(_mm_xor_ps(u, su), _mm_xor_ps(v, sv));
+    };
+    __m128 g0 = corners(lx.i0, lx.f0), g1 = corners(lx.i1, lx.f1);
+    // m(a, b) = LERP(r, g(a, b, 0), g(a, b, 1)) for (a, b) = (0,0) (0,1) (1,0) (1,1).
+    __m128 c0 = _mm_shuffle_ps(g0, g1, _MM_SHUFFLE(2, 0, 2, 0)), c1 = _mm_shuffle_ps(g0, g1, _MM_SHUFFLE(3, 1, 3, 1));
+    __m128 m = _mm_add_ps(c0, _mm_mul_ps(_mm_set1_ps(r), _mm_sub_ps(c1, c0)));
+    alignas(16) float mm[4];
+    _mm_store_ps(mm, m);
+    float n0 = LERP(t, mm[0], mm[1]), n1 = LERP(t, mm[2], mm[3]);
+    return 0.936f * LERP(s, n0, n1);
 }
+
+#else
+
+float PerlinNoise::Noise3D(float x, float y, float z) const {
+    Lattice lx = lattice(x), ly = lattice(y), lz = lattice(z);
+    const int* P = m_perm.data();
+    float r = FADE(lz.f0), t = FADE(ly.f0), s = FADE(lx.f0);
+    // H(a, b, c) = P[ix_a + P[iy_b + P[iz_c]]], from the inside out.
+    const int z0 = P[lz.i0], z1 = P[lz.i1];
+    const int y00 = P[ly.i0 + z0], y01 = P[ly.i0 + z1], y10 = P[ly.i1 + z0], y11 = P[ly.i1 + z1];
+    auto m = [&](int ix, float fx, int yz0, int yz1, float fy) {
+        return LERP(r, grad3(P[ix + yz0], fx, fy, lz.f0), grad3(P[ix + yz1], fx, fy, lz.f1));
+    };
+    float n0 = LERP(t, m(lx.i0, lx.f0, y00, y01, ly.f0), m(lx.i0, lx.f0, y10, y11, ly.f1));
+    float n1 = LERP(t, m(lx.i1, lx.f1, y00, y01, ly.f0), m(lx.i1, lx.f1, y10, y11, ly.f1));
+    return 0.936f * LERP(s, n0, n1);
+}
+
+#endif
 
 // ---------------------------------------------------------------- fractal sums
 

@@ -2,6 +2,7 @@
 // rule, and the row paths giving the one-sample values bit for bit.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -111,7 +112,77 @@ TEST(PerlinNoiseTest, ValuesStayWithinTheirScale) {
     EXPECT_GT(most, 0.5f);
 }
 
+// The noise written out plainly, branch by branch, to hold the fast forms to the same values.
+struct PlainNoise {
+    const std::array<int, 512>& P;
+
+    static float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+    static float lerp(float t, float a, float b) { return a + t * (b - a); }
+    static float grad1(int h, float x) { return static_cast<float>((h & 8) ? -((h & 7) + 1) : (h & 7) + 1) * x; }
+    static float grad2(int h, float x, float y) {
+        float u = (h & 4) == 0 ? x : y, v = (h & 4) == 0 ? y : x;
+        return ((h & 1) ? -u : u) + ((h & 2) ? -2.0f * v : 2.0f * v);
+    }
+    static float grad3(int h, float x, float y, float z) {
+        float u = (h & 8) == 0 ? x : y;
+        float v = (h & 15) < 4 ? y : (h & 13) == 12 ? x : z;
+        return ((h & 1) ? -u : u) + ((h & 2) ? -v : v);
+    }
+    struct Axis {
+        int i0, i1;
+        float f0, f1;
+    };
+    static Axis axis(float c) {
+        int i = static_cast<int>(std::floor(c));
+        float f0 = c - static_cast<float>(i);
+        return {i & 255, (i + 1) & 255, f0, f0 - 1};
+    }
+    float noise1(float x) const {
+        Axis a = axis(x);
+        return 0.188f * lerp(fade(a.f0), grad1(P[a.i0], a.f0), grad1(P[a.i1], a.f1));
+    }
+    float noise2(float x, float y) const {
+        Axis ax = axis(x), ay = axis(y);
+        float t = fade(ay.f0), s = fade(ax.f0);
+        float e0 = lerp(t, grad2(P[ax.i0 + P[ay.i0]], ax.f0, ay.f0), grad2(P[ax.i0 + P[ay.i1]], ax.f0, ay.f1));
+        float e1 = lerp(t, grad2(P[ax.i1 + P[ay.i0]], ax.f1, ay.f0), grad2(P[ax.i1 + P[ay.i1]], ax.f1, ay.f1));
+        return 0.507f * lerp(s, e0, e1);
+    }
+    float noise3(float x, float y, float z) const {
+        Axis ax = axis(x), ay = axis(y), az = axis(z);
+        float r = fade(az.f0), t = fade(ay.f0), s = fade(ax.f0);
+        auto H = [&](int a, int b, int c) { return P[a + P[b + P[c]]]; };
+        auto m = [&](int ix, float fx, int iy, float fy) {
+            return lerp(r, grad3(H(ix, iy, az.i0), fx, fy, az.f0), grad3(H(ix, iy, az.i1), fx, fy, az.f1));
+        };
+        float n0 = lerp(t, m(ax.i0, ax.f0, ay.i0, ay.f0), m(ax.i0, ax.f0, ay.i1, ay.f1));
+        float n1 = lerp(t, m(ax.i1, ax.f1, ay.i0, ay.f0), m(ax.i1, ax.f1, ay.i1, ay.f1));
+        return 0.936f * lerp(s, n0, n1);
+    }
+};
+
 std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+TEST(PerlinNoiseTest, SamplesEqualThePlainFormulasBitForBit) {
+    std::mt19937 g(7);
+    std::uniform_real_distribution<float> wide(-3000, 3000), cell(-2, 2);
+    for (int seed : {3, 77}) {
+        PerlinNoise noise(seed);
+        PlainNoise plain{noise.permutation()};
+        for (int i = 0; i < 20000; ++i) {
+            auto& d = i % 2 ? wide : cell;
+            float x = d(g), y = d(g), z = i % 5 ? d(g) : 0.0f;
+            ASSERT_EQ(bits(noise.Noise1D(x)), bits(plain.noise1(x))) << x;
+            ASSERT_EQ(bits(noise.Noise2D(x, y)), bits(plain.noise2(x, y))) << x << ", " << y;
+            ASSERT_EQ(bits(noise.Noise3D(x, y, z)), bits(plain.noise3(x, y, z))) << x << ", " << y << ", " << z;
+        }
+        for (int h = 0; h < 64; ++h) {
+            float x = cell(g), y = cell(g), z = cell(g);
+            EXPECT_EQ(bits(PerlinNoise::GRAD3(h, x, y, z)), bits(PlainNoise::grad3(h, x, y, z))) << h;
+            EXPECT_EQ(bits(PerlinNoise::GRAD2(h, x, y)), bits(PlainNoise::grad2(h, x, y))) << h;
+        }
+    }
+}
 
 TEST(PerlinNoiseTest, RowPathsGiveTheScalarValuesBitForBit) {
     std::mt19937 g(2);
