@@ -63,18 +63,23 @@ Json roadGraph(const World& world) {
     std::vector<int> junction[2];  // per road, the node at each city's street
     for (int r = 0; r < 2; ++r) {
         const Road& road = world.roads[r];
-        std::vector<double> xs;
-        for (double x = 0; x <= end + 1e-6; x += kNodeSpacing) xs.push_back(x);
-        for (int n = 1; n <= kTerrains; ++n) {
-            double cx = World::cityX(n);
-            xs.erase(std::remove_if(xs.begin(), xs.end(), [&](double x) { return std::abs(x - cx) < 10; }), xs.end());
-            xs.push_back(cx);
+        // Anchored at every city's junction and at the quays, evenly spaced between.
+        std::vector<double> anchors = {0, end};
+        for (int n = 1; n <= kTerrains; ++n) anchors.push_back(World::cityX(n));
+        if (r == 0) {
+            anchors.push_back(world.straitX - world.straitHalfWidth - 20);
+            anchors.push_back(world.straitX + world.straitHalfWidth + 20);
         }
-        std::sort(xs.begin(), xs.end());
+        std::sort(anchors.begin(), anchors.end());
+        std::vector<double> xs;
+        for (std::size_t i = 0; i + 1 < anchors.size(); ++i) {
+            bool water = r == 0 && world.inStrait((anchors[i] + anchors[i + 1]) / 2);
+            std::vector<double> part = water ? std::vector<double>{anchors[i], anchors[i + 1]}
+                                             : road.evenly(anchors[i], anchors[i + 1], kNodeSpacing);
+            xs.insert(xs.end(), part.begin() + (xs.empty() ? 0 : 1), part.end());
+        }
         int previous = -1;
         for (double x : xs) {
-            // The ferry road has no nodes over the water: its quays are joined directly.
-            if (r == 0 && world.inStrait(x)) continue;
             int id = node(road.centre(x));
             if (previous >= 0) connect(previous, id);
             previous = id;
@@ -88,7 +93,7 @@ Json roadGraph(const World& world) {
         double zSouth = world.roads[1].z(cx), zNorth = world.roads[0].z(cx);
         std::vector<std::pair<double, int>> street = {{zSouth, junction[1][k]}, {zNorth, junction[0][k]}};
         for (double z = zSouth + kNodeSpacing; z <= 2300 + 1e-6; z += kNodeSpacing)
-            if (std::abs(z - zNorth) >= 10) street.push_back({z, -1});
+            if (std::abs(z - zNorth) >= 12) street.push_back({z, -1});
         std::sort(street.begin(), street.end());
         int previous = -1;
         for (auto [z, existing] : street) {
@@ -109,9 +114,8 @@ Json roadGraph(const World& world) {
 
 std::vector<P3> along(const Road& road, double from, double to) {
     std::vector<P3> points;
-    int count = std::max(1, static_cast<int>(std::round((to - from) / kPointSpacing)));
-    for (int i = 0; i <= count; ++i) {
-        P3 c = road.centre(from + (to - from) * i / count);
+    for (double x : road.evenly(from, to, kPointSpacing)) {
+        P3 c = road.centre(x);
         points.push_back({c.x, c.y + kLift, c.z});
     }
     return points;
@@ -186,10 +190,12 @@ std::vector<Stretch> trafficStretches(const World& world) {
         double x0 = World::terrainX(n);
         for (int r = 0; r < 2; ++r) {
             const Road& road = world.roads[r];
-            std::vector<std::pair<double, double>> pieces = {{x0, x0 + 1100}, {x0 + 1100, x0 + 1900}, {x0 + 1900, x0 + kTerrainSize}};
+            // At the map's ends the barriers 150 m in close the road.
+            double from = n == 1 ? x0 + 170 : x0, to = n == kTerrains ? x0 + kTerrainSize - 170 : x0 + kTerrainSize;
+            std::vector<std::pair<double, double>> pieces = {{from, x0 + 1100}, {x0 + 1100, x0 + 1900}, {x0 + 1900, to}};
             if (r == 0 && n == world.straitTerrain) {
                 // The ferry's road stops at the quays.
-                pieces = {{x0, world.straitX - 100}, {world.straitX + 100, x0 + 1100}, pieces[1], pieces[2]};
+                pieces = {{from, world.straitX - 100}, {world.straitX + 100, x0 + 1100}, pieces[1], pieces[2]};
             }
             for (std::size_t i = 0; i < pieces.size(); ++i) {
                 bool city = pieces[i].first == x0 + 1100;

@@ -60,6 +60,22 @@ double Road::lateralDistance(double x, double zz) const {
     return std::abs(zz - z(x)) / std::sqrt(1 + s * s);
 }
 
+std::vector<double> Road::evenly(double a, double b, double spacing) const {
+    std::vector<double> xs, lengths{0};
+    const double step = 1;
+    for (double x = a; x < b; x += step) {
+        double s = slope(x + std::min(step, b - x) / 2);
+        lengths.push_back(lengths.back() + std::min(step, b - x) * std::sqrt(1 + s * s));
+    }
+    int pieces = std::max(1, static_cast<int>(std::ceil(lengths.back() / spacing)));
+    for (int i = 0; i <= pieces; ++i) {
+        double want = lengths.back() * i / pieces;
+        auto at = std::lower_bound(lengths.begin(), lengths.end(), want) - lengths.begin();
+        xs.push_back(i == pieces ? b : std::min(b, a + static_cast<double>(at) * step));
+    }
+    return xs;
+}
+
 World::World(std::uint32_t worldSeed) : seed(worldSeed), source_(worldSeed) {
     Dice dice(worldSeed);
     roads[0].name = "Jalan utara";
@@ -77,8 +93,10 @@ World::World(std::uint32_t worldSeed) : seed(worldSeed), source_(worldSeed) {
                 bool strait = n == straitTerrain && side == 0;
                 double x0 = country[side][0], x1 = country[side][1];
                 // The north road bends away from the south one and back, and the other way round.
+                // Two bends in one stretch are gentler, so that no curve is tighter than about 190 m.
                 double bend = dice.uniform(60, 170) * (r == 0 ? 1 : -1);
                 int humps = dice.pick(1, 2);
+                if (humps == 2) bend *= 0.45;
                 double hill = dice.uniform(-3, 16);
                 if (twinStraight || strait) continue;
                 roads[r].bends.push_back({x0, x1, bend, humps});

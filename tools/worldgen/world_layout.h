@@ -70,6 +70,8 @@ public:
     double yawEast(double x) const;  // degrees, travelling towards +x
     P3 leftEast(double x) const;     // unit, to the left of travel towards +x
     double lateralDistance(double x, double z) const;
+    // x of points from a to b (both included) at equal distances along the road, none above spacing.
+    std::vector<double> evenly(double a, double b, double spacing) const;
 };
 
 struct RailwayCrossing {

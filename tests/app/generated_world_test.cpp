@@ -1,0 +1,253 @@
+// The world lintas-worldgen builds, as the game loads it: what the driving scene, the hand-over,
+// the stops, the traffic and the route search take for granted of every terrain and template.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <queue>
+#include <sstream>
+#include <unistd.h>
+
+#include "menu/scene_loader.h"
+#include "navigation/graphway.h"
+#include "navigation/road_graph.h"
+#include "platform/physics/physics.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_file.h"
+#include "platform/store/store.h"
+#include "pooling/recycler_manager.h"
+#include "traffic/traffic_point.h"
+
+namespace lintas {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GeneratedWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Store::instance().openInMemory();
+        EngineConfig config;
+        config.contentRoots = {LINTAS_CONTENT_DIR};  // the game's own world, not the fixtures'
+        engine = std::make_unique<Engine>(config);
+    }
+    void TearDown() override { engine.reset(); }
+
+    std::unique_ptr<SceneObject> load(const std::string& name) {
+        std::string error;
+        auto copy = SceneFileLoader::loadTemplate(*engine, name, error);
+        EXPECT_NE(copy, nullptr) << name << ": " << error;
+        return copy;
+    }
+    // Loads one terrain beside nothing else and lets its components start.
+    void terrain(int n) {
+        for (Scene* s : engine->loadedScenes()) engine->unloadScene(s->name());
+        engine->frame(1.0 / 60);
+        engine->loadSceneAdditive("Terrain " + std::to_string(n));
+        for (int i = 0; i < 600 && !engine->isSceneLoaded("Terrain " + std::to_string(n)); ++i) engine->frame(1.0 / 60);
+        ASSERT_TRUE(engine->isSceneLoaded("Terrain " + std::to_string(n)));
+        engine->frame(1.0 / 60);
+        engine->frame(1.0 / 60);
+    }
+
+    std::unique_ptr<Engine> engine;
+};
+
+template <typename F>
+void eachObject(SceneObject& root, F f) {
+    f(root);
+    for (std::size_t i = 0; i < root.childCount(); ++i) eachObject(*root.child(i), f);
+}
+
+// The ground under a point: what a ray from above meets first, triggers left out.
+std::optional<float> surfaceBelow(Vec3 p) {
+    RaycastHit hit;
+    if (!Physics::raycast(p + Vec3(0, 4, 0), {0, -1, 0}, hit, 40, QueryFilter(~0u, nullptr, false))) return std::nullopt;
+    return hit.point.y;
+}
+
+TEST_F(GeneratedWorld, EveryTerrainHasItsDataEntryPointsSensorsAndStops) {
+    const char* dataNames[] = {"Crane", "Teleport1", "Teleport2", "Teleport3", "Teleport4", "Cinematic"};
+    for (int n = 1; n <= 8; ++n) {
+        SCOPED_TRACE("Terrain " + std::to_string(n));
+        terrain(n);
+        const float x0 = (n - 1) * 3000.0f;
+        SceneObject* data = engine->find("Terrain " + std::to_string(n) + " Data");
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(data->childCount(), 6u);
+        for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(data->child(i)->name(), dataNames[i]);
+        EXPECT_GT(data->child(5)->childCount(), 0u) << "cinematic camera posts";
+
+        // Entry points stand on the middle of their road, facing along it, inside the sensors at
+        // their end; the hand-over's lane offsets (both traffic sides) keep them on the asphalt.
+        struct Entry {
+            int child;
+            bool west, north;
+        } entries[] = {{1, true, true}, {2, false, true}, {3, true, false}, {4, false, false}};
+        for (const Entry& e : entries) {
+            SceneObject* point = data->child(static_cast<std::size_t>(e.child));
+            Vec3 p = point->transform().position();
+            float local = p.x - x0;
+            EXPECT_EQ(e.north, p.z > 1500) << point->name();
+            EXPECT_TRUE(e.west ? local > 45 && local < 300 : local > 2700 && local < 2955) << point->name() << " at " << local;
+            EXPECT_NEAR(point->transform().eulerAngles().y, e.west ? 90 : 270, 0.5f) << point->name();
+            std::optional<float> ground = surfaceBelow(p);
+            ASSERT_TRUE(ground) << point->name();
+            EXPECT_NEAR(p.y - *ground, 1, 0.3f) << point->name();
+            for (float offset : {-3.0f, -2.0f, 2.0f, 3.0f}) {
+                std::optional<float> lane = surfaceBelow(p + Vec3(0, 0, offset));
+                ASSERT_TRUE(lane);
+                EXPECT_NEAR(*lane, *ground, 0.1f) << point->name() << " offset " << offset;
+            }
+        }
+
+        // A sensor left switched on leads to a terrain that exists; the map's ends switch theirs off.
+        int on = 0;
+        for (SceneObject* sensor : engine->findAllWithTag("Sensor")) {
+            auto* link = sensor->getComponent<SceneLoader>();
+            ASSERT_NE(link, nullptr) << sensor->name();
+            EXPECT_NE(SceneFileLoader::sceneFile(*engine, link->nextScene), "") << sensor->name() << " -> " << link->nextScene;
+            ++on;
+        }
+        EXPECT_EQ(on, n == 1 || n == 8 ? 2 : 4);
+
+        // A stop's marker is its first child and the group it holds its second.
+        int stops = 0;
+        for (Scene* s : engine->loadedScenes())
+            for (const auto& root : s->roots())
+                eachObject(*root, [&](SceneObject& o) {
+                    if (o.childCount() == 0) return;
+                    const std::string& tag = o.child(0)->tag();
+                    if (tag != "Penumpang" && tag != "Pickup") return;
+                    ++stops;
+                    ASSERT_GE(o.childCount(), 2u) << o.path();
+                    if (tag == "Penumpang") {
+                        EXPECT_GT(o.child(1)->childCount(), 0u) << o.path();
+                    }
+                });
+        EXPECT_GE(stops, 5);
+    }
+}
+
+TEST_F(GeneratedWorld, EveryCityReachesEveryOtherOnTheRoadGraph) {
+    auto graph = load("generated/road_graph");
+    auto cities = load("generated/cities");
+    ASSERT_TRUE(graph && cities);
+    std::vector<RoadNode> nodes;
+    std::vector<RoadConnection> connections;
+    eachObject(*graph, [&](SceneObject& o) {
+        if (auto* n = o.getComponent<GraphwayNode>()) nodes.push_back({n->nodeID, o.transform().position()});
+        if (auto* c = o.getComponent<GraphwayConnection>())
+            connections.push_back({c->nodeIDA, c->nodeIDB, c->connectionType, c->disabled});
+    });
+    RoadGraph roads;
+    EXPECT_TRUE(roads.build(nodes, connections).empty()) << "connections to nodes that are not there";
+    // Nodes 20 to 40 m apart, but for the ferry's one crossing.
+    int longOnes = 0;
+    for (int i = 0; i < roads.nodeCount(); ++i)
+        for (const RoadEdge& e : roads.connections(i)) {
+            EXPECT_GT(e.length, 5) << "node " << roads.nodeID(i);
+            longOnes += e.length > 40;
+        }
+    EXPECT_EQ(longOnes, 2) << "the ferry's crossing, both ways";
+
+    for (int from = 1; from <= 8; ++from) {
+        SceneObject* start = cities->findChild("Spawn" + std::to_string(from));
+        ASSERT_NE(start, nullptr);
+        std::vector<bool> seen(static_cast<std::size_t>(roads.nodeCount()));
+        std::queue<int> open;
+        int first = roads.closestNode(start->transform().position());
+        ASSERT_GE(first, 0);
+        open.push(first);
+        seen[static_cast<std::size_t>(first)] = true;
+        while (!open.empty()) {
+            int at = open.front();
+            open.pop();
+            for (const RoadEdge& e : roads.connections(at))
+                if (!e.disabled && !seen[e.to]) {
+                    seen[e.to] = true;
+                    open.push(static_cast<int>(e.to));
+                }
+        }
+        for (int to = 1; to <= 8; ++to) {
+            Vec3 target = cities->findChild("Spawn" + std::to_string(to))->transform().position();
+            int node = roads.closestNode(target);
+            EXPECT_LT(glm::distance(roads.position(node), target), 30) << "Spawn" << to << " is off the graph";
+            EXPECT_TRUE(seen[static_cast<std::size_t>(node)]) << "Spawn" << from << " cannot reach Spawn" << to;
+        }
+    }
+}
+
+TEST_F(GeneratedWorld, PoolsHoldTwentyTrafficCarsAndEveryTrafficPointLiesOnTheRoad) {
+    auto pools = load("generated/pools");
+    ASSERT_TRUE(pools);
+    auto* manager = pools->getComponent<Nalmo::RecyclerManager>();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->Pools.size(), 20u);
+    for (std::size_t i = 0; i < 20; ++i) {
+        EXPECT_EQ(manager->Pools[i].Label(), "Car" + std::to_string(i + 1));
+        EXPECT_TRUE(manager->Pools[i].Template) << manager->Pools[i].Label();
+    }
+
+    std::vector<std::unique_ptr<SceneObject>> groups;
+    for (const char* name : {"generated/traffic_low", "generated/traffic_medium", "generated/traffic_high"}) groups.push_back(load(name));
+    for (int n = 1; n <= 8; ++n) {
+        SCOPED_TRACE("Terrain " + std::to_string(n));
+        terrain(n);
+        int points = 0;
+        for (auto& group : groups) {
+            ASSERT_TRUE(group);
+            SceneObject* gate = group->findChild("Terrain " + std::to_string(n));
+            ASSERT_NE(gate, nullptr);
+            eachObject(*gate, [&](SceneObject& o) {
+                if (!o.getComponent<TrafficPoint>()) return;
+                ++points;
+                Vec3 p = o.transform().position();
+                std::optional<float> ground = surfaceBelow(p);
+                ASSERT_TRUE(ground) << o.path() << " stands over nothing";
+                // Above the road and close to it: not under the ground, not over the sea floor.
+                EXPECT_GE(p.y, *ground - 0.05f) << o.path();
+                EXPECT_LT(p.y, *ground + 0.5f) << o.path();
+            });
+        }
+        EXPECT_GT(points, 100);
+    }
+}
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(Worldgen, ASeedGivesTheSameBytesAndAnotherSeedAnotherWorld) {
+    fs::path dir = fs::temp_directory_path() / ("lintas-worldgen-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    auto run = [&](const std::string& out, int seed) {
+        std::string command = std::string(LINTAS_WORLDGEN) + " --out " + (dir / out).string() + " --world-seed " +
+                              std::to_string(seed) + " > /dev/null";
+        return std::system(command.c_str());
+    };
+    ASSERT_EQ(run("a", 7), 0);
+    ASSERT_EQ(run("b", 7), 0);
+    ASSERT_EQ(run("c", 8), 0);
+    int files = 0, differ = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "a")) {
+        if (!entry.is_regular_file()) continue;
+        fs::path relative = fs::relative(entry.path(), dir / "a");
+        std::string a = readAll(entry.path());
+        EXPECT_EQ(a, readAll(dir / "b" / relative)) << relative;
+        differ += a != readAll(dir / "c" / relative);
+        ++files;
+    }
+    EXPECT_GT(files, 30);
+    EXPECT_GT(differ, 8) << "another seed moves the roads and the ground";
+    EXPECT_NE(std::system((std::string(LINTAS_WORLDGEN) + " --world-seed x --out " + dir.string() + " 2> /dev/null").c_str()), 0);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace lintas
