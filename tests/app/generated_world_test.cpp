@@ -10,6 +10,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "menu/scene_loader.h"
 #include "navigation/graphway.h"
 #include "navigation/road_graph.h"
@@ -213,6 +215,33 @@ TEST_F(GeneratedWorld, PoolsHoldTwentyTrafficCarsAndEveryTrafficPointLiesOnTheRo
             });
         }
         EXPECT_GT(points, 100);
+    }
+}
+
+// Every generated template loads; the vehicle list names each drivable vehicle by its carID.
+TEST_F(GeneratedWorld, EveryGeneratedTemplateLoadsAndTheVehicleListMatchesTheVehicles) {
+    const fs::path root = fs::path(LINTAS_CONTENT_DIR) / "generated" / "templates";
+    int count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.path().extension() != ".json") continue;
+        load(fs::relative(entry.path(), root).replace_extension().generic_string());
+        ++count;
+    }
+    EXPECT_GT(count, 30);
+
+    std::ifstream in(fs::path(LINTAS_CONTENT_DIR) / "generated" / "vehicles.json");
+    nlohmann::json list = nlohmann::json::parse(in);
+    ASSERT_GE(list["vehicles"].size(), 6u);
+    for (std::size_t i = 0; i < list["vehicles"].size(); ++i) {
+        const auto& v = list["vehicles"][i];
+        EXPECT_EQ(v["carID"], static_cast<int>(i));
+        EXPECT_FALSE(v["name"].get<std::string>().empty());
+        EXPECT_GE(v["price"].get<int>(), 0);
+        auto vehicle = load(v["template"].get<std::string>());
+        ASSERT_TRUE(vehicle) << v["name"];
+        Component* view = vehicle->getComponent("VehicleView");
+        ASSERT_NE(view, nullptr) << v["name"];
+        EXPECT_EQ(view->type().field("carID")->get(view).number(), static_cast<double>(i)) << v["name"];
     }
 }
 

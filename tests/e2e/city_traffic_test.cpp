@@ -34,7 +34,7 @@ TEST_P(CityTraffic, AMinuteAtTheCityWithTrafficAround) {
                << "store set string Destination " << kCityWords[city % 8] << "\n"
                << "load Play\n"
                << "wait tag:GameController GameManager Esquina == \"" << terrain << " Data\" within 10\n"
-               << "expect static TrafficCensus spawnedAtStart > 5\n"
+               << "wait static TrafficCensus spawnedAtStart > 5 within 10\n"
                << "seconds 60\n"
                << "expect tag:GameController GameManager Esquina == \"" << terrain << " Data\"\n"
                << "count CarAIController > 10\n"

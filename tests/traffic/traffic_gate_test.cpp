@@ -49,7 +49,7 @@ protected:
     }
     // Every car back in its pool, as when the player has driven far away.
     void recycleAll() {
-        for (SceneObject* car : engine->findAllWithTag("Car")) Nalmo::RecyclerManager::Recycle(car);
+        for (SceneObject* car : engine->findAllWithTag("Car")) Nalmo::ObjectPoolingExtentions::Recycle(car);
         frames();
     }
 

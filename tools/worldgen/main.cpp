@@ -11,6 +11,7 @@
 #include "content_writer.h"
 #include "play_world.h"
 #include "terrain_scenes.h"
+#include "vehicles.h"
 #include "world_layout.h"
 
 namespace {
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
             std::cerr << "lintas-worldgen: " << error << "\n";
             return 1;
         }
-    if (!writePlayWorld(world, out, error)) {
+    if (!writePlayWorld(world, out, error) || !writeVehicles(out, error)) {
         std::cerr << "lintas-worldgen: " << error << "\n";
         return 1;
     }
