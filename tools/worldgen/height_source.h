@@ -1,8 +1,11 @@
 #pragma once
-// The ground's own shape before roads, cities and the sea are cut in: metres above sea level at a
-// world position, the same for the same seed.
+// The ground's own shape before roads, cities and the sea are cut in: metres at a world position,
+// from the terrain generator's two layers of gradient noise over the whole map (a rolling ground
+// and mountains that only ever add), so neighbouring terrains meet at their borders.
 
 #include <cstdint>
+
+#include "world/perlin_noise.h"
 
 namespace lintas::worldgen {
 
@@ -12,8 +15,7 @@ public:
     double height(double x, double z) const;
 
 private:
-    double layer(double x, double z, double scale, int octaves, std::uint32_t salt) const;
-    std::uint32_t seed_;
+    PerlinNoise ground_, mountain_;
 };
 
 }  // namespace lintas::worldgen

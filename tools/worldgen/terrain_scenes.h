@@ -11,7 +11,7 @@ namespace lintas::worldgen {
 inline constexpr int kHeightResolution = 513;
 inline constexpr int kWeightResolution = 257;
 inline constexpr double kGroundBase = -30;    // the terrain object's y: the lowest height it holds
-inline constexpr double kGroundRange = 130;   // metres from kGroundBase to a height fraction of 1
+inline constexpr double kGroundRange = 160;   // metres from kGroundBase to a height fraction of 1
 
 // Writes scenes/Terrain n.json and terrains/terrain<n>.ltrd under `root`.
 bool writeTerrain(const World& world, int n, const std::string& root, std::string& error);
