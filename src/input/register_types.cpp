@@ -7,6 +7,7 @@
 #include "input/player_controls.h"
 #include "input/setir.h"
 #include "input/test_input.h"
+#include "input/transmisi.h"
 #include "platform/reflect/describe.h"
 
 namespace lintas::input {
@@ -19,6 +20,7 @@ void registerTypes() {
     registerType<Blinker>();
     registerType<ControlsPanel>();
     registerType<PlayerControls>();
+    registerType<Transmisi>();
 }
 
 }  // namespace lintas::input

@@ -1,21 +1,13 @@
 #include "input/test_input.h"
 
-#include <charconv>
-
+#include "input/plain_number.h"
 #include "platform/scene/engine.h"
 
 namespace lintas {
 namespace {
 
-// The shortest text that reads back as the same float: 0.5, 1, -0.35.
-std::string plain(float v) {
-    char buf[32];
-    auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    return std::string(buf, end);
-}
-
 void show(const Ref<Text>& t, float v) {
-    if (t) t->text = plain(v);
+    if (t) t->text = plainNumber(v);
 }
 
 }  // namespace

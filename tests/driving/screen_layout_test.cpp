@@ -8,6 +8,7 @@
 
 #include "input/game_input.h"
 #include "input/setir.h"
+#include "input/transmisi.h"
 #include "platform/input/input.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
@@ -46,10 +47,10 @@ protected:
     std::unique_ptr<Engine> engine;
 };
 
-// In each control mode and on screens of three shapes, every shown control lies on the screen and
-// is the top target at its own centre and across most of its face (nothing covers a corner of
-// it), and so is each stop button once it shows.
-TEST_F(Screens, EachDrivingControlIsTheTopTargetAtItsCentreInEveryControlMode) {
+// In each control mode, in each gear and on screens of three shapes, every shown control lies on
+// the screen and is the top target at its own centre and across most of its face (nothing covers
+// a corner of it), and so is each stop button once it shows.
+TEST_F(Screens, EachDrivingControlIsTheTopTargetAtItsCentreInEveryControlModeAndGear) {
     for (std::string_view mode : {stored::kControlWheel, stored::kControlButtons, stored::kControlTilt}) {
         SCOPED_TRACE(mode);
         keys::Setir.write(std::string(mode));
@@ -58,37 +59,50 @@ TEST_F(Screens, EachDrivingControlIsTheTopTargetAtItsCentreInEveryControlMode) {
         for (const char* stop : {"ButtonBukaPintu", "ButtonPickup", "ButtonKapal", "ButtonFuel"})
             engine->find(stop)->setActive(true);
 
-        std::vector<SceneObject*> controls{engine->find("Home")};
-        std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
-            if (!o.activeInHierarchy()) return;
-            if (o.getComponent<Selectable>() || o.getComponent<EventTrigger>() || o.name().starts_with("Button"))
-                controls.push_back(&o);
-            for (const auto& child : o.children()) collect(*child);
+        Transmisi* lever = engine->findComponent<Transmisi>();
+        ASSERT_NE(lever, nullptr);
+        struct Gear {
+            void (Transmisi::*press)();
+            const char* gas;
         };
-        collect(*engine->find("PanelKontrol"));
-        auto shown = [&](const char* name) {
-            return std::any_of(controls.begin(), controls.end(), [&](SceneObject* o) { return o->name() == name; });
-        };
-        EXPECT_EQ(shown("Setir picture"), mode == stored::kControlWheel);
-        EXPECT_EQ(shown("Kiri") && shown("Kanan"), mode == stored::kControlButtons);
-        for (const char* always : {"Gas", "Rem", "Mundur", "Handrem", "Lampu", "Reting kiri", "Horn", "Pintu kapal", "Sembunyi"})
-            EXPECT_TRUE(shown(always)) << always;
+        for (Gear gear : {Gear{&Transmisi::buttonD, "Gas"}, Gear{&Transmisi::buttonR, "Gas mundur"}, Gear{&Transmisi::buttonN, "Gas netral"}}) {
+            const char* gas = gear.gas;
+            SCOPED_TRACE(gas);
+            (lever->*gear.press)();
+            frames(1);
+            std::vector<SceneObject*> controls{engine->find("Home")};
+            std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+                if (!o.activeInHierarchy()) return;
+                if (o.getComponent<Selectable>() || o.getComponent<EventTrigger>() || o.name().starts_with("Button"))
+                    controls.push_back(&o);
+                for (const auto& child : o.children()) collect(*child);
+            };
+            collect(*engine->find("PanelKontrol"));
+            auto shown = [&](const char* name) {
+                return std::any_of(controls.begin(), controls.end(), [&](SceneObject* o) { return o->name() == name; });
+            };
+            EXPECT_EQ(shown("Setir picture"), mode == stored::kControlWheel);
+            EXPECT_EQ(shown("Kiri") && shown("Kanan"), mode == stored::kControlButtons);
+            for (const char* always : {"Rem", "Handrem", "P", "R", "N", "D", "Lampu", "Reting kiri", "Horn", "Pintu kapal", "Sembunyi"})
+                EXPECT_TRUE(shown(always)) << always;
+            EXPECT_TRUE(shown(gas));
 
-        InputSystem& input = engine->system<InputSystem>();
-        const UiSystem& ui = engine->system<UiSystem>();
-        for (Vec2 screen : {Vec2(1280, 720), Vec2(1024, 768), Vec2(2400, 1080)}) {
-            input.setScreenSize(screen);
-            for (SceneObject* c : controls) {
-                SCOPED_TRACE(c->name() + " on " + std::to_string(int(screen.x)) + " x " + std::to_string(int(screen.y)));
-                ScreenRect r = c->getComponent<RectTransform>()->screenRect();
-                EXPECT_GE(r.min.x, 0);
-                EXPECT_GE(r.min.y, 0);
-                EXPECT_LE(r.max.x, screen.x);
-                EXPECT_LE(r.max.y, screen.y);
-                for (Vec2 at : {Vec2(0.5f, 0.5f), Vec2(0.2f, 0.2f), Vec2(0.2f, 0.8f), Vec2(0.8f, 0.8f), Vec2(0.8f, 0.2f)}) {
-                    Graphic* hit = ui.raycast(r.min + (r.max - r.min) * at);
-                    ASSERT_NE(hit, nullptr);
-                    EXPECT_TRUE(hit->object().isChildOf(*c)) << "covered by " << hit->object().path() << " at " << at.x << ", " << at.y;
+            InputSystem& input = engine->system<InputSystem>();
+            const UiSystem& ui = engine->system<UiSystem>();
+            for (Vec2 screen : {Vec2(1280, 720), Vec2(1024, 768), Vec2(2400, 1080)}) {
+                input.setScreenSize(screen);
+                for (SceneObject* c : controls) {
+                    SCOPED_TRACE(c->name() + " on " + std::to_string(int(screen.x)) + " x " + std::to_string(int(screen.y)));
+                    ScreenRect r = c->getComponent<RectTransform>()->screenRect();
+                    EXPECT_GE(r.min.x, 0);
+                    EXPECT_GE(r.min.y, 0);
+                    EXPECT_LE(r.max.x, screen.x);
+                    EXPECT_LE(r.max.y, screen.y);
+                    for (Vec2 at : {Vec2(0.5f, 0.5f), Vec2(0.2f, 0.2f), Vec2(0.2f, 0.8f), Vec2(0.8f, 0.8f), Vec2(0.8f, 0.2f)}) {
+                        Graphic* hit = ui.raycast(r.min + (r.max - r.min) * at);
+                        ASSERT_NE(hit, nullptr);
+                        EXPECT_TRUE(hit->object().isChildOf(*c)) << "covered by " << hit->object().path() << " at " << at.x << ", " << at.y;
+                    }
                 }
             }
         }
