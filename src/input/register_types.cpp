@@ -3,9 +3,11 @@
 #include "input/blinker.h"
 #include "input/car_input.h"
 #include "input/controls_panel.h"
+#include "input/engine_sound.h"
 #include "input/game_input.h"
 #include "input/player_controls.h"
 #include "input/setir.h"
+#include "input/speedo_meter.h"
 #include "input/test_input.h"
 #include "input/transmisi.h"
 #include "platform/reflect/describe.h"
@@ -21,6 +23,8 @@ void registerTypes() {
     registerType<ControlsPanel>();
     registerType<PlayerControls>();
     registerType<Transmisi>();
+    registerType<SpeedoMeter>();
+    registerType<EngineSound>();
 }
 
 }  // namespace lintas::input

@@ -1,16 +1,20 @@
 // The game in its window, drawn by Mesa's software renderer on a virtual display: the menu and the
-// driving scene are pictures with sky, ground, road and bus where the camera puts them; the window
-// loop's own events; shader and picture faults; and the game's --screenshot run.
+// driving scene are pictures with sky, ground, road and bus where the camera puts them, and the
+// dashboard's needles move as the bus drives off; the window loop's own events; shader and
+// picture faults; and the game's --screenshot run.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 #include <stb/stb_image.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include "input/game_input.h"
+#include "input/speedo_meter.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/gl_renderer.h"
@@ -21,6 +25,7 @@
 #include "platform/render/render_system.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/window/window.h"
 #include "platform/window/window_loop.h"
 
@@ -128,6 +133,42 @@ TEST_F(WindowTest, DrivingSceneShowsSkyRoadGroundAndBusWhereTheCameraPutsThem) {
         EXPECT_TRUE(isAsphalt(road)) << describe(road);
         EXPECT_TRUE(isGreen(grass)) << describe(grass);
         TearDown();
+    }
+}
+
+// The dashboard's needles are drawn where their objects stand, and driving off moves both.
+TEST_F(WindowTest, TheDashboardNeedlesMoveBetweenTwoFramesOfADrive) {
+    open(960, 540);
+    if (!window) return;
+    Picture standing = show("Play", 120);
+    SpeedoMeter* dashboard = engine->findComponent<SpeedoMeter>();
+    ASSERT_NE(dashboard, nullptr);
+    // A point on the needle's middle line, half way out.
+    auto onNeedle = [](const Ref<SceneObject>& needle) {
+        std::array<Vec2, 4> c = needle->getComponent<RectTransform>()->corners();
+        Vec2 base = (c[0] + c[3]) * 0.5f, tip = (c[1] + c[2]) * 0.5f;
+        return base + (tip - base) * 0.5f;
+    };
+    auto isNeedle = [](Vec3 c) { return c.r > 0.75f && c.g > 0.25f && c.g < 0.65f && c.b < 0.35f; };
+    const Ref<SceneObject>* needles[] = {&dashboard->needleRPM, &dashboard->needleSpeed};
+    std::vector<Vec2> before;
+    for (const Ref<SceneObject>* n : needles) {
+        before.push_back(onNeedle(*n));
+        EXPECT_TRUE(isNeedle(standing.at(before.back()))) << (*n)->path() << ": " << describe(standing.at(before.back()));
+    }
+    GameInput::accelAmount = 1;
+    for (int i = 0; i < 150; ++i) loop->frame(1.0 / 60);
+    GameInput::accelAmount = 0;
+    loop->captureNextFrame();
+    loop->frame(1.0 / 60);
+    Picture driving;
+    driving.rgba = loop->capture(driving.width, driving.height);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE((*needles[i])->path());
+        Vec2 now = onNeedle(*needles[i]);
+        EXPECT_GT(glm::distance(now, before[i]), 5.0f);
+        EXPECT_TRUE(isNeedle(driving.at(now))) << describe(driving.at(now));
+        EXPECT_FALSE(isNeedle(driving.at(before[i]))) << describe(driving.at(before[i]));
     }
 }
 
