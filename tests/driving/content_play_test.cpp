@@ -1,9 +1,15 @@
 // The game's own "Play" and "Terrain 1" (content/, not the fixtures): they load without a content
-// error, and the fitted bus drives off under the on-screen pedal.
+// error, the fitted bus drives off under the on-screen pedal, and its gear lever, dashboard and
+// engine sound work it.
 #include <gtest/gtest.h>
 
+#include "camera/camera_controller.h"
 #include "driving/game_manager.h"
 #include "input/game_input.h"
+#include "input/speedo_meter.h"
+#include "input/transmisi.h"
+#include "platform/audio/audio_source.h"
+#include "platform/physics/vehicle_audio.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
@@ -62,5 +68,52 @@ TEST(ContentPlay, EveryOriginCityDrivesFiveSecondsWithoutACrash) {
     }
 }
 
+
+// The gear lever, the dashboard and the engine's sound as the game's own scene wires them: P holds
+// the fitted bus at full throttle, D drives it off and the speed needle rises, and the engine's
+// recording follows the camera into the cabin and out again without falling silent.
+TEST(ContentPlay, TheGearLeverDashboardAndEngineSoundWorkTheFittedBus) {
+    Store::instance().openInMemory();
+    GameInput::resetAmounts();
+    EngineConfig config;
+    config.contentRoots = {LINTAS_CONTENT_DIR};
+    Engine engine(config);
+    auto seconds = [&](double s) {
+        double end = engine.time() + s;
+        while (engine.time() + 1e-9 < end) engine.frame(1.0 / 60);
+    };
+    engine.loadScene("Play");
+    seconds(1);
+    auto* lever = engine.findComponent<Transmisi>();
+    auto* dashboard = engine.findComponent<SpeedoMeter>();
+    auto* camera = engine.findComponent<CameraController>();
+    SceneObject* bus = engine.findWithTag("Player");
+    ASSERT_TRUE(lever && dashboard && camera && bus);
+    EXPECT_EQ(lever->vehicle.get(), bus->getComponent<VehiclePhysics>());
+
+    lever->buttonP();
+    GameInput::accelAmount = 1;
+    Vec3 start = bus->transform().position();
+    seconds(3);
+    EXPECT_LT(glm::length(bus->transform().position() - start), 0.1f);
+    EXPECT_NEAR(dashboard->anglespeed, dashboard->startAngleSpeed, 0.5f);
+    lever->buttonD();
+    seconds(3);
+    EXPECT_GT(glm::length(bus->transform().position() - start), 3.0f);
+    EXPECT_LT(dashboard->anglespeed, dashboard->startAngleSpeed - 5);
+    GameInput::resetAmounts();
+
+    AudioSource* engineSound = bus->getComponent<VehicleAudio>()->engineSource.get();
+    ASSERT_TRUE(engineSound && engineSound->clip);
+    EXPECT_EQ(engineSound->clip->name(), "engine_exterior");
+    camera->CameraSopir();
+    seconds(0.5);
+    EXPECT_EQ(engineSound->clip->name(), "engine_interior");
+    EXPECT_TRUE(engineSound->isPlaying());
+    camera->CameraFollow();
+    seconds(0.5);
+    EXPECT_EQ(engineSound->clip->name(), "engine_exterior");
+    EXPECT_TRUE(engineSound->isPlaying());
+}
 }  // namespace
 }  // namespace lintas
