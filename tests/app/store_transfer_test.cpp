@@ -59,6 +59,8 @@ protected:
         store.setString("Kota1", "Satu");
         store.setString("Gambar0", "/home/pemain/Gambar/bus \"merah\"\n\u00e9\u4e2d.png");
         store.setString("", "");
+        store.setString("Gambar1", "/home/pemain/Gambar/caf\xe9.png");  // a Latin-1 file name
+        store.setInt("Car\xff", 3);
         store.close();
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -82,7 +84,7 @@ protected:
 TEST_F(StoreTransfer, AnExportImportedIntoAFreshFolderGivesTheSameStore) {
     std::string file = (dir / "progress.json").string();
     ASSERT_EQ(run({"--data-dir", (dir / "a").string(), "--export", file}), 0) << err.str();
-    EXPECT_NE(out.str().find("Exported 13 keys"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Exported 15 keys"), std::string::npos) << out.str();
 
     ASSERT_EQ(run({"--data-dir", (dir / "b").string(), "--import", file}), 0) << err.str();
     EXPECT_EQ(snapshot(dir / "b" / "store.db"), snapshot(dir / "a" / "store.db"));
@@ -133,7 +135,9 @@ TEST_F(StoreTransfer, ABadFileChangesNothingAndSaysWhy) {
         {good + R"({"key": "Kota1", "kind": "string", "value": 1}]})", "is a string but its value is not text"},
         {good + R"({"key": "Car1", "kind": "int", "value": 0}]})", "keys[1] repeats the key 'Car1'"},
         {good + R"({"key": "Car2", "kind": "int", "value": 3, "owner": "x"}]})", "unknown field 'owner'"},
-        {good + R"({"kind": "int", "value": 3}]})", "keys[1] has no text \"key\""},
+        {good + R"({"kind": "int", "value": 3}]})", "keys[1] needs one of \"key\" and \"keyHex\""},
+        {good + R"({"key": "Gambar1", "kind": "string", "valueHex": "2fz1"}]})", "has a \"valueHex\" that is not hex digits"},
+        {good + R"({"key": "Car2", "kind": "int", "valueHex": "01"}]})", "only as a string's one value"},
         {good + R"({"key": "Car2", "kind": "int", "val)", "not JSON (at byte"},
         {"", "not JSON"},
         {"[1, 2]", "not an export"},

@@ -52,6 +52,30 @@ bool isUtf8(const std::string& text) {
     }
 }
 
+// Text that is not UTF-8 (a file name in another encoding) cannot be a JSON string; it travels as
+// the hex of its bytes so that nothing is lost.
+std::string toHex(const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+    }
+    return out;
+}
+
+bool fromHex(const std::string& hex, std::string& bytes) {
+    auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
+    if (hex.size() % 2) return false;
+    bytes.clear();
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        bytes += static_cast<char>(hi * 16 + lo);
+    }
+    return true;
+}
+
 struct Entry {
     std::string key;
     std::variant<int, float, std::string> value;
@@ -61,16 +85,29 @@ struct Entry {
 std::string readEntry(const json& item, Entry& entry) {
     if (!item.is_object()) return "is not an object";
     for (const auto& [name, unused] : item.items())
-        if (name != "key" && name != "kind" && name != "value") return "has an unknown field '" + name + "'";
-    auto key = item.find("key");
-    if (key == item.end() || !key->is_string()) return "has no text \"key\"";
-    entry.key = key->get<std::string>();
+        if (name != "key" && name != "keyHex" && name != "kind" && name != "value" && name != "valueHex")
+            return "has an unknown field '" + name + "'";
+    auto key = item.find("key"), keyHex = item.find("keyHex");
+    if ((key == item.end()) == (keyHex == item.end())) return "needs one of \"key\" and \"keyHex\"";
+    if (key != item.end()) {
+        if (!key->is_string()) return "has no text \"key\"";
+        entry.key = key->get<std::string>();
+    } else if (!keyHex->is_string() || !fromHex(keyHex->get<std::string>(), entry.key)) {
+        return "has a \"keyHex\" that is not hex digits";
+    }
     std::string where = "(" + shownKey(entry.key) + ") ";
     auto kind = item.find("kind");
     if (kind == item.end() || !kind->is_string()) return where + "has no text \"kind\"";
-    auto value = item.find("value");
-    if (value == item.end()) return where + "has no \"value\"";
     const std::string& k = kind->get_ref<const std::string&>();
+    auto value = item.find("value"), valueHex = item.find("valueHex");
+    if (valueHex != item.end()) {
+        std::string bytes;
+        if (k != "string" || value != item.end()) return where + "may have \"valueHex\" only as a string's one value";
+        if (!valueHex->is_string() || !fromHex(valueHex->get<std::string>(), bytes)) return where + "has a \"valueHex\" that is not hex digits";
+        entry.value = std::move(bytes);
+        return {};
+    }
+    if (value == item.end()) return where + "has no \"value\"";
     if (k == "int") {
         if (!value->is_number_integer()) return where + "is an int but its value is not a whole number";
         bool fits = value->is_number_unsigned() ? value->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)
@@ -107,14 +144,15 @@ TransferResult exportStore(const Store& store, const std::string& file, const st
     ordered keys = ordered::array();
     for (const std::string& key : store.keys()) {
         StoreKind kind = *store.kind(key);
-        ordered value = kind == StoreKind::Int     ? ordered(store.getInt(key))
-                        : kind == StoreKind::Float ? floatValue(store.getFloat(key))
-                                                   : ordered(store.getString(key));
-        if (!isUtf8(key) || (kind == StoreKind::String && !isUtf8(store.getString(key)))) {
-            r.error = "the key " + shownKey(key) + " holds bytes that are not UTF-8 text; nothing was exported";
-            return r;
-        }
-        keys.push_back({{"key", key}, {"kind", kindWord(kind)}, {"value", std::move(value)}});
+        ordered entry = ordered::object();
+        if (isUtf8(key)) entry["key"] = key;
+        else entry["keyHex"] = toHex(key);
+        entry["kind"] = kindWord(kind);
+        if (kind == StoreKind::Int) entry["value"] = store.getInt(key);
+        else if (kind == StoreKind::Float) entry["value"] = floatValue(store.getFloat(key));
+        else if (std::string text = store.getString(key); isUtf8(text)) entry["value"] = text;
+        else entry["valueHex"] = toHex(text);
+        keys.push_back(std::move(entry));
     }
     ordered doc = {{"format", kStoreTransferFormat}, {"version", version}, {"keys", std::move(keys)}};
 

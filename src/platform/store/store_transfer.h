@@ -7,7 +7,8 @@
 //               {"key": "Kota1", "kind": "string", "value": "Satu"} ] }
 //
 // Keys are sorted and each appears once. A float that is not finite is written as the text "nan",
-// "inf" or "-inf". An import checks the whole file before it touches the store, then replaces every
+// "inf" or "-inf"; a key or a string that is not UTF-8 is written as the hex of its bytes, under
+// "keyHex" or "valueHex". An import checks the whole file before it touches the store, then replaces every
 // key in one transaction, after copying the old file aside ("store.db.before-import-<time>").
 
 #include <cstddef>
