@@ -1,7 +1,7 @@
 #pragma once
 // Connects to the remote configuration service when it starts, sets the default of the one remote
 // value "tipeAds" (an advert type) and logs what it holds; FetchRemoteConfig asks for fresh values.
-// The service's continuations run on a worker thread: they log and read the service, and reach this
+// The service's continuations may run on a worker thread: they log and read the service, and reach this
 // component only through a shared status, never its scene object.
 
 #include <atomic>

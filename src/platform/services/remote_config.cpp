@@ -107,10 +107,9 @@ void RemoteConfig::reset() {
 }
 
 void RemoteConfig::checkAndFixDependencies(std::function<void(DependencyStatus)> then) {
-    run([then = std::move(then)] {
-        // The service needs only the web client, which is part of the game.
-        then(DependencyStatus::Available);
-    });
+    // The service needs only the web client, which is part of the game: there is nothing to wait
+    // for, so the check ends at once, on the caller's thread, and what waits on it is never late.
+    then(DependencyStatus::Available);
 }
 
 void RemoteConfig::setDefaults(const std::map<std::string, nlohmann::json>& defaults) {

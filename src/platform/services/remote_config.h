@@ -4,13 +4,13 @@
 // http:// or https://) on a worker thread, and activation puts the fetched values in force.
 //
 //   RemoteConfig& rc = RemoteConfig::instance();
-//   rc.checkAndFixDependencies([](DependencyStatus s) { ... });   // on a worker thread
+//   rc.checkAndFixDependencies([](DependencyStatus s) { ... });   // at once
 //   rc.setDefaults({{"tipeAds", 1}});
 //   rc.fetch(0s, [](const FetchTask& t) { ... });                  // on a worker thread
 //   rc.activate();  long long n = rc.getLong("tipeAds");
 //
-// Every operation is safe from any thread. Continuations run on the worker thread that did the
-// work, with no lock held; they must not touch scene objects.
+// Every operation is safe from any thread. A fetch's continuation runs on the worker thread that
+// did the work, with no lock held; it must not touch scene objects.
 
 #include <chrono>
 #include <condition_variable>
