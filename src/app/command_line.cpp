@@ -34,6 +34,7 @@ std::string usage() {
            "              [--dt SECONDS] [--script FILE] [--screenshot FILE] [--window WIDTHxHEIGHT]\n"
            "              [--version] [--help]\n"
            "       lintas [--data-dir DIR] --export FILE | --import FILE\n"
+           "       lintas [--headless] --autopilot [--route A,B] [--vehicle N] [--traffic DENSITY] [--quiet]\n"
            "  --headless      no window and no sound device, a fixed frame time\n"
            "  --data-dir DIR  where the player's data lives (default ~/.local/share/lintas)\n"
            "  --scene NAME    the scene to start in (default Menu)\n"
@@ -47,6 +48,13 @@ std::string usage() {
            "  --export FILE   write every stored key to FILE (JSON) and exit\n"
            "  --import FILE   check FILE whole, then replace the stored keys with its own and exit;\n"
            "                  the old store is kept beside it as store.db.before-import-<time>\n"
+           "  --autopilot     the game drives one trip itself, from the menu to the salary, and exits\n"
+           "                  with 0, or 1 naming where and why it failed; in the window any key or\n"
+           "                  pad button gives the controls back to the player\n"
+           "  --route A,B     the autopilot's cities, 1 to 8 (default 1,2)\n"
+           "  --vehicle N     the autopilot's showroom vehicle, bought first if the money allows\n"
+           "  --traffic DENSITY  Low, Medium (default) or High\n"
+           "  --quiet         no autopilot progress lines\n"
            "  --version       print the version\n"
            "  --help          print this text\n";
 }
@@ -95,6 +103,29 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             c.windowWidth = w;
             c.windowHeight = h;
         }
+        else if (a == "--autopilot") c.autopilot = true;
+        else if (a == "--quiet") c.quiet = true;
+        else if (a == "--route") {
+            if (!value(v)) return r;
+            std::size_t comma = v.find(',');
+            int from = 0, to = 0;
+            if (comma == std::string::npos || !parseNumber(v.substr(0, comma), from) || !parseNumber(v.substr(comma + 1), to) ||
+                from < 1 || from > 8 || to < 1 || to > 8 || from == to) {
+                r.error = "--route needs two different cities from 1 to 8 as A,B, not " + shown(v);
+                return r;
+            }
+            c.routeFrom = from;
+            c.routeTo = to;
+        } else if (a == "--vehicle") {
+            if (!value(v)) return r;
+            int n = 0;
+            if (!parseNumber(v, n) || n < 0 || n > 99) { r.error = "--vehicle needs a showroom number from 0, not " + shown(v); return r; }
+            c.vehicle = n;
+        } else if (a == "--traffic") {
+            if (!value(v)) return r;
+            if (v != "Low" && v != "Medium" && v != "High") { r.error = "--traffic needs Low, Medium or High, not " + shown(v); return r; }
+            c.traffic = v;
+        }
         else if (a == "--frames") {
             if (!value(v)) return r;
             long n = 0;
@@ -119,6 +150,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     }
     if (!c.exportFile.empty() && !c.importFile.empty()) r.error = "--export and --import cannot go together";
     else if (c.headless && !c.screenshot.empty()) r.error = "--screenshot needs the window; it cannot go with --headless";
+    else if (c.autopilot && !c.script.empty()) r.error = "--autopilot and --script cannot go together";
     return r;
 }
 

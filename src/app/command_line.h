@@ -3,6 +3,7 @@
 //   lintas [--headless] [--data-dir DIR] [--scene NAME] [--frames N] [--seed N] [--dt SECONDS]
 //          [--script FILE] [--screenshot FILE] [--window WIDTHxHEIGHT] [--version] [--help]
 //   lintas [--data-dir DIR] --export FILE | --import FILE
+//   lintas [--headless] --autopilot [--route A,B] [--vehicle N] [--traffic Low|Medium|High] [--quiet]
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,11 @@ struct CommandLine {
     int windowHeight = 0;
     std::string exportFile;         // write the store to this file and exit, no game
     std::string importFile;         // replace the store with this file's and exit, no game
+    bool autopilot = false;         // the game's own driver plays one trip
+    int routeFrom = 1, routeTo = 2;  // its cities, 1..8
+    std::optional<int> vehicle;     // its showroom vehicle; none: the one chosen last
+    std::string traffic = "Medium"; // its traffic density
+    bool quiet = false;             // no progress lines
 };
 
 struct ParseResult {

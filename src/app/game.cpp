@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "autopilot/autopilot.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/render/gl/gl_renderer.h"
@@ -192,6 +193,16 @@ int runGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         auto last = std::chrono::steady_clock::now();
         long framesRun = 0;
         long frameLimit = line.frames ? *line.frames : (line.screenshot.empty() ? -1 : kScreenshotFrames);
+        std::unique_ptr<autopilot::Autopilot> pilot;
+        if (line.autopilot) {
+            autopilot::Options o;
+            o.origin = line.routeFrom;
+            o.destination = line.routeTo;
+            o.vehicle = line.vehicle;
+            o.traffic = line.traffic;
+            o.quiet = line.quiet;
+            pilot = std::make_unique<autopilot::Autopilot>(engine, o, out);
+        }
         auto runFrame = [&] {
             if (loop && !line.screenshot.empty() && framesRun + 1 >= frameLimit) loop->captureNextFrame();
             double dt = line.frameTime;
@@ -199,6 +210,11 @@ int runGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
                 auto now = std::chrono::steady_clock::now();
                 dt = std::clamp(std::chrono::duration<double>(now - last).count(), 1e-4, 0.1);
                 last = now;
+            }
+            if (pilot) {
+                // In the window any key or pad button takes the controls back.
+                if (loop && !pilot->handedBack() && !engine.system<InputSystem>().keysDown().empty()) pilot->handBack();
+                pilot->beforeFrame(static_cast<float>(dt * engine.timeScale()));
             }
             if (loop) loop->frame(dt);
             else engine.frame(dt);
@@ -220,6 +236,15 @@ int runGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
                     engine.system<InputSystem>().setScreenSize(window->drawableSize());
                 });
             status = console.runText(script, line.script) ? 0 : 1;
+        } else if (pilot) {
+            while (!engine.quitRequested() && (frameLimit < 0 || framesRun < frameLimit) && !pilot->finished()) runFrame();
+            if (pilot->failed()) status = 1;
+            else if (!pilot->finished() && !pilot->handedBack()) {
+                out << "autopilot: stopped before the end of the trip\n";
+                status = 1;
+            }
+            // Handed back in the window: the player plays on.
+            while (pilot->handedBack() && !engine.quitRequested()) runFrame();
         } else if (frameLimit >= 0) {
             while (framesRun < frameLimit && !engine.quitRequested()) runFrame();
         } else {

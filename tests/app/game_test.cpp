@@ -81,6 +81,12 @@ TEST_F(GameProcess, ABadCommandLineIsOneLineAndStatusTwo) {
         {{"--dt", "1/60"}, "not '1/60'"},
         {{"--dt", " "}, "not ' '"},
         {{"--bad\nline"}, "unknown option '--bad?line'"},
+        {{"--route", "3,3"}, "--route needs two different cities from 1 to 8 as A,B, not '3,3'"},
+        {{"--route", "0,9"}, "not '0,9'"},
+        {{"--route", "12"}, "not '12'"},
+        {{"--traffic", "Heavy"}, "--traffic needs Low, Medium or High, not 'Heavy'"},
+        {{"--vehicle", "-1"}, "--vehicle needs a showroom number from 0, not '-1'"},
+        {{"--autopilot", "--script", "x.script"}, "--autopilot and --script cannot go together"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.args), 2) << c.args[0];
