@@ -1,6 +1,7 @@
 # make run   build the game and start it (headless when there is no display)
 # make test  build with AddressSanitizer and UndefinedBehaviorSanitizer and run every test
 # make bench build optimised and run the bench programs
+# make soak  the autopilot's long runs under the sanitizers: many routes, every density, an hour
 # make fuzz  mutate scene, template and store files under the sanitizers (FUZZ_MUTANTS, FUZZ_SEED)
 
 JOBS ?= $(shell nproc)
@@ -9,7 +10,7 @@ RUN_ARGS ?=
 FUZZ_MUTANTS ?= 400
 FUZZ_SEED ?= $(shell date +%s)
 
-.PHONY: run test bench fuzz setup build build-asan clean
+.PHONY: run test bench fuzz soak setup build build-asan clean
 
 setup:
 	@scripts/setup
@@ -27,6 +28,9 @@ run: build
 
 test: build-asan
 	@cd build/asan && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+soak: build-asan
+	@scripts/soak
 
 fuzz: build-asan
 	@echo "fuzz seed $(FUZZ_SEED), $(FUZZ_MUTANTS) mutants a kind (again: make fuzz FUZZ_SEED=$(FUZZ_SEED))"

@@ -35,6 +35,7 @@ std::string usage() {
            "              [--version] [--help]\n"
            "       lintas [--data-dir DIR] --export FILE | --import FILE\n"
            "       lintas [--headless] --autopilot [--route A,B] [--vehicle N] [--traffic DENSITY] [--quiet]\n"
+           "              [--autopilot-minutes N]\n"
            "  --headless      no window and no sound device, a fixed frame time\n"
            "  --data-dir DIR  where the player's data lives (default ~/.local/share/lintas)\n"
            "  --scene NAME    the scene to start in (default Menu)\n"
@@ -55,6 +56,9 @@ std::string usage() {
            "  --vehicle N     the autopilot's showroom vehicle, bought first if the money allows\n"
            "  --traffic DENSITY  Low, Medium (default) or High\n"
            "  --quiet         no autopilot progress lines\n"
+           "  --autopilot-minutes N  trips back and forth for N minutes of game time, the resident\n"
+           "                  memory logged each minute; exit 1 if it grew by more than 5 % after\n"
+           "                  the first ten\n"
            "  --version       print the version\n"
            "  --help          print this text\n";
 }
@@ -105,6 +109,13 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         }
         else if (a == "--autopilot") c.autopilot = true;
         else if (a == "--quiet") c.quiet = true;
+        else if (a == "--autopilot-minutes") {
+            if (!value(v)) return r;
+            if (!parseNumber(v, c.autopilotMinutes) || c.autopilotMinutes < 1 || c.autopilotMinutes > 10000) {
+                r.error = "--autopilot-minutes needs a whole number of minutes from 1 to 10000, not " + shown(v);
+                return r;
+            }
+        }
         else if (a == "--route") {
             if (!value(v)) return r;
             std::size_t comma = v.find(',');

@@ -4,6 +4,7 @@
 //          [--script FILE] [--screenshot FILE] [--window WIDTHxHEIGHT] [--version] [--help]
 //   lintas [--data-dir DIR] --export FILE | --import FILE
 //   lintas [--headless] --autopilot [--route A,B] [--vehicle N] [--traffic Low|Medium|High] [--quiet]
+//          [--autopilot-minutes N]
 
 #include <cstdint>
 #include <optional>
@@ -32,6 +33,7 @@ struct CommandLine {
     std::optional<int> vehicle;     // its showroom vehicle; none: the one chosen last
     std::string traffic = "Medium"; // its traffic density
     bool quiet = false;             // no progress lines
+    int autopilotMinutes = 0;       // > 0: trips back and forth for this many minutes of game time
 };
 
 struct ParseResult {

@@ -201,6 +201,7 @@ int runGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             o.vehicle = line.vehicle;
             o.traffic = line.traffic;
             o.quiet = line.quiet;
+            o.keepDrivingFor = static_cast<float>(line.autopilotMinutes) * 60;
             pilot = std::make_unique<autopilot::Autopilot>(engine, o, out);
         }
         auto runFrame = [&] {

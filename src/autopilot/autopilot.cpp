@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <ostream>
 
 #include "driving/game_manager.h"
@@ -27,6 +28,7 @@ constexpr float kBrakeRate = 3;         // m/s² it plans to brake at
 constexpr float kStopSpeed = 2.5f;      // m/s it rolls into a stop at
 constexpr float kLowFuelShare = 0.6f;   // refuels at a station below this share of the tank
 constexpr float kRedLook = 30;          // m ahead a red light is looked for
+constexpr float kLaneOffset = 2.5f;     // m from a 10 m road's middle to its lane's
 
 const char* const kCityWords[] = {"", "Satu", "Dua", "Tiga", "Empat", "Lima", "Enam", "Tujuh", "Delapan"};
 
@@ -73,6 +75,13 @@ Value fieldOf(Component* c, std::string_view field) {
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
+double residentMB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return static_cast<double>(resident) * 4096 / (1024 * 1024);
+}
+
 GameManager* gameManager(Engine& engine) {
     SceneObject* o = engine.findWithTag("GameController");
     return o ? o->getComponent<GameManager>() : nullptr;
@@ -113,6 +122,7 @@ std::string Autopilot::where() const {
 void Autopilot::beforeFrame(float dt) {
     if (handedBack_ || finished()) return;
     phaseTime_ += dt;
+    memoryCheck(dt);
     switch (phase_) {
         case Phase::Menu: menuStep(); break;
         case Phase::Loading: loadingStep(); break;
@@ -127,7 +137,7 @@ void Autopilot::beforeFrame(float dt) {
 
 // One button a frame, as a hand would, each after the last has been seen.
 void Autopilot::menuStep() {
-    if (gameManager(engine_)) {  // started in the driving scene: the route is the store's
+    if (trips_ == 0 && gameManager(engine_)) {  // started in the driving scene: the route is the store's
         phase_ = Phase::Loading;
         phaseTime_ = 0;
         return;
@@ -196,6 +206,8 @@ void Autopilot::loadingStep() {
         if (phaseTime_ > 30) fail("no GPS route to the destination");
         return;
     }
+    // The road graph runs along the middle of the road; a lane's middle is a quarter of it aside.
+    follower_.laneOffset = gm->lajurTraffic == LajurKiri ? kLaneOffset : -kLaneOffset;
     moneyBefore_ = keys::Currency.read();
     vehicleName_ = gm->player->name();
     phase_ = Phase::Driving;
@@ -455,19 +467,56 @@ void Autopilot::finishingStep(float dt) {
         return;
     }
     // The salary is paid at once; the menu follows after the fade.
-    if (!gm || engine_.isSceneLoaded("Menu") || phaseTime_ > 15) {
-        phase_ = Phase::Done;
-        std::int64_t after = keys::Currency.read();
-        char buf[400];
-        std::snprintf(buf, sizeof buf,
-                      "autopilot: trip %s -> %s in %s done: %.0f s of game time, %.1f km, %d passengers, "
-                      "%.0f l of fuel bought, salary %d, money %lld -> %lld",
-                      kCityWords[std::clamp(keys::OriginID.read(), 0, 8)], kCityWords[std::clamp(keys::DestinationID.read(), 0, 8)],
-                      vehicleName_.c_str(), gameTime_, distance_ / 1000, passengers_, fuelBought_, salary_,
-                      static_cast<long long>(moneyBefore_), static_cast<long long>(after));
+    if (!gm || engine_.isSceneLoaded("Menu") || phaseTime_ > 15) tripDone();
+}
+
+void Autopilot::tripDone() {
+    std::int64_t after = keys::Currency.read();
+    char buf[400];
+    std::snprintf(buf, sizeof buf,
+                  "autopilot: trip %s -> %s in %s done: %.0f s of game time, %.1f km, %d passengers, "
+                  "%.0f l of fuel bought, salary %d, money %lld -> %lld",
+                  kCityWords[std::clamp(keys::OriginID.read(), 0, 8)], kCityWords[std::clamp(keys::DestinationID.read(), 0, 8)],
+                  vehicleName_.c_str(), gameTime_, distance_ / 1000, passengers_, fuelBought_, salary_,
+                  static_cast<long long>(moneyBefore_), static_cast<long long>(after));
+    out_ << buf << '\n' << std::flush;
+    log::info(buf);
+    ++trips_;
+    totalTime_ += gameTime_;
+    if (totalTime_ < options_.keepDrivingFor) {  // and back again
+        std::swap(options_.origin, options_.destination);
+        phase_ = Phase::Menu;
+        menuStep_ = menuTries_ = 0;
+        phaseTime_ = gameTime_ = distance_ = fuelBought_ = 0;
+        passengers_ = salary_ = 0;
+        stuckTime_ = wrongWayTime_ = 0;
+        lastStopDone_ = {1e9f, 0, 1e9f};
+        follower_.setLine({});
+        return;
+    }
+    phase_ = Phase::Done;
+    if (options_.keepDrivingFor > 0 && memoryAtTen_ > 0) {
+        double end = residentMB(), growth = (end - memoryAtTen_) / memoryAtTen_ * 100;
+        std::snprintf(buf, sizeof buf, "autopilot: %d trips; resident memory %.1f MB at ten minutes, %.1f MB at the end (%+.1f %%)",
+                      trips_, memoryAtTen_, end, growth);
         out_ << buf << '\n' << std::flush;
         log::info(buf);
+        if (growth > 5) fail("resident memory grew by more than 5 % after the first ten minutes");
     }
+}
+
+void Autopilot::memoryCheck(float dt) {
+    if (options_.keepDrivingFor <= 0) return;
+    sinceMemory_ += dt;
+    if (sinceMemory_ < 60) return;
+    sinceMemory_ = 0;
+    int minute = ++minutes_;
+    double mb = residentMB();
+    if (minute == 10) memoryAtTen_ = mb;
+    char buf[120];
+    std::snprintf(buf, sizeof buf, "autopilot: minute %d, resident memory %.1f MB", minute, mb);
+    out_ << buf << '\n' << std::flush;
+    log::info(buf);
 }
 
 void Autopilot::progress(float dt) {

@@ -20,6 +20,9 @@ struct Options {
     std::optional<int> vehicle;       // showroom id; none: the vehicle chosen last
     std::string traffic = "Medium";   // "Low", "Medium" or "High"
     bool quiet = false;               // no progress lines
+    // Drives trips back and forth until this much game time has gone by, logging the resident
+    // memory each minute; 0: one trip.
+    float keepDrivingFor = 0;
 };
 
 class Autopilot {
@@ -55,6 +58,8 @@ private:
     void refreshRoute();
     void progress(float dt);
     void fail(const std::string& why);
+    void tripDone();
+    void memoryCheck(float dt);
     std::string where() const;
 
     Engine& engine_;
@@ -84,6 +89,11 @@ private:
     int salary_ = 0;
     std::int64_t moneyBefore_ = 0;
     std::string vehicleName_;
+    int trips_ = 0;
+    float totalTime_ = 0;         // s of game time over every trip
+    float sinceMemory_ = 0;
+    int minutes_ = 0;
+    double memoryAtTen_ = 0;      // MB resident at ten minutes
 };
 
 }  // namespace lintas::autopilot
