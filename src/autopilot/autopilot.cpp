@@ -28,6 +28,8 @@ constexpr float kBrakeRate = 3;         // m/s² it plans to brake at
 constexpr float kStopSpeed = 2.5f;      // m/s it rolls into a stop at
 constexpr float kLowFuelShare = 0.6f;   // refuels at a station below this share of the tank
 constexpr float kRedLook = 30;          // m ahead a red light is looked for
+constexpr float kWaveThrough = 3;      // s both stand before it goes first past a waiting car
+constexpr float kCreepSpeed = 2;        // m/s it goes past one at
 constexpr float kLaneOffset = 2.5f;     // m from a 10 m road's middle to its lane's
 
 const char* const kCityWords[] = {"", "Satu", "Dua", "Tiga", "Empat", "Lima", "Enam", "Tujuh", "Delapan"};
@@ -289,6 +291,7 @@ void Autopilot::indicate(float turnAhead) {
 
 float Autopilot::hazardSpeed(const Pose& pose, const Steering& steering, bool& waitingAtRed) {
     waitingAtRed = false;
+    held_.clear();
     GameManager* gm = gameManager(engine_);
     SceneObject* player = gm ? gm->player.get() : nullptr;
     const Rigidbody* own = player ? player->getComponent<Rigidbody>() : nullptr;
@@ -308,7 +311,27 @@ float Autopilot::hazardSpeed(const Pose& pose, const Steering& steering, bool& w
         RaycastHit hit;
         if (!Physics::raycast(from, look, hit, reach, solids)) continue;
         if (hit.normal.y > 0.6f) continue;  // the road rising ahead
-        limit = std::min(limit, stopWithin(hit.distance - kHalfLength - kGap));
+        SceneObject* it = hit.object();
+        float v = stopWithin(hit.distance - kHalfLength - kGap);
+        // A car across its way or coming towards it that stands waiting for the player: after a
+        // while it goes first, slowly, as a driver waved through would.
+        if (it && it->compareTag("Car")) {
+            const Rigidbody* body = hit.rigidbody;
+            bool standing = !body || glm::length(body->velocity()) < 0.5f;
+            bool crossing = glm::dot(flat(it->transform().forward()), heading) < 0.5f;
+            if (standing && crossing) {
+                if (waitingFor_ != it->handle()) {
+                    waitingFor_ = it->handle();
+                    waitedFor_ = 0;
+                }
+                if (waitedFor_ > kWaveThrough) v = std::max(v, kCreepSpeed);
+            }
+        }
+        if (v < limit) {
+            limit = v;
+            held_ = "behind " + (it ? "'" + it->name() + "'" : std::string("something")) + " " +
+                    std::to_string(static_cast<int>(hit.distance)) + " m ahead";
+        }
     }
 
     // Red lights and closed crossings: their volumes across our lane.
@@ -319,7 +342,10 @@ float Autopilot::hazardSpeed(const Pose& pose, const Steering& steering, bool& w
         float room = ahead - kHalfLength - 1.5f;
         // Already at the line when it changed: go on rather than stop across it.
         if (room < 1 && speed > 4) continue;
-        limit = std::min(limit, stopWithin(room));
+        if (stopWithin(room) < limit) {
+            limit = stopWithin(room);
+            held_ = "at a red light";
+        }
         waitingAtRed = true;
     }
 
@@ -331,7 +357,11 @@ float Autopilot::hazardSpeed(const Pose& pose, const Steering& steering, bool& w
             if (glm::length(flat(stop->transform().position() - lastStopDone_)) < 25) continue;
             float ahead = glm::dot(rel, heading), across = glm::dot(rel, Vec3{heading.z, 0, -heading.x});
             if (ahead < -2 || ahead > 80 || std::abs(across) > 14) continue;
-            limit = std::min(limit, std::max(kStopSpeed, stopWithin(ahead) * 0.7f));
+            float v = std::max(kStopSpeed, stopWithin(ahead) * 0.7f);
+            if (v < limit) {
+                limit = v;
+                held_ = std::string("rolling into a stop (") + tag + ")";
+            }
         }
     };
     float fuel = gm && gm->fuelSystem ? gm->fuelSystem->fuelLeft() : 1e9f;
@@ -352,6 +382,7 @@ void Autopilot::driveStep(float dt) {
         return;
     }
     gameTime_ += dt;
+    waitedFor_ += dt;
     distance_ += std::abs(pose.speed) * dt;
     progress(dt);
     if (gm->Laut) return fail("fell into the sea");
@@ -528,7 +559,8 @@ void Autopilot::progress(float dt) {
     readPose(pose);
     std::string terrain = where();
     char buf[240];
-    std::snprintf(buf, sizeof buf, "autopilot: %s, %.0f km/h", terrain.c_str(), std::abs(pose.speed) * 3.6f);
+    std::snprintf(buf, sizeof buf, "autopilot: %s, %.0f km/h%s%s", terrain.c_str(), std::abs(pose.speed) * 3.6f,
+                  held_.empty() ? "" : ", ", held_.c_str());
     out_ << buf << '\n' << std::flush;
 }
 

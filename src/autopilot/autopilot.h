@@ -89,6 +89,9 @@ private:
     int salary_ = 0;
     std::int64_t moneyBefore_ = 0;
     std::string vehicleName_;
+    Handle waitingFor_;           // the standing car it waits for, and for how long
+    float waitedFor_ = 0;
+    std::string held_;            // what holds it back now, for the progress line
     int trips_ = 0;
     float totalTime_ = 0;         // s of game time over every trip
     float sinceMemory_ = 0;
