@@ -1,5 +1,6 @@
 // The music player in the game's own driving scene, run as QA runs it: `lintas --headless --script
-// FILE` over a folder of three short MP3 files made here, through two song changes by themselves.
+// FILE` over a folder of three short MP3 files made here, its buttons tapped as a finger does, through
+// two song changes by themselves.
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
@@ -42,8 +43,13 @@ TEST(MusicScript, TheDrivingScenePlaysAFolderThroughTwoSongChanges) {
     std::ofstream script(root / "music.script");
     script << "store set string FolderMP3 \"" << (root / "songs").string() << "\"\n"
            << "load Play\n"
-           << "scene Play\n"
-           << "call name:\"Music player\" MP3Manager Play\n";
+           << "wait log \"Scene 'Terrain 1' loaded beside the others\" within 5\n"
+           << "seconds 2.5\n"  // the screen has faded in
+           << "tap name:\"Music folder\"\n"
+           << "active \"Play:/File browser/Dialog\" true\n"
+           << "tap \"Play:/File browser/Dialog/Window/Cancel\"\n"
+           << "active \"Play:/File browser/Dialog\" false\n"
+           << "tap name:\"Play song\"\n";
     for (const std::string& song : order) script << "wait log \"Playing the song '" << song << "'\" within 5\n";
     script << "expect name:\"Music player\" MP3Manager currentSong_index == 2\n";
     script.close();
