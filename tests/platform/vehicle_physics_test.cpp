@@ -187,11 +187,16 @@ TEST_F(VehiclePhysicsTest, PositiveSteeringTurnsRightAndANormalBendKeepsItLevel)
     EXPECT_GT(vehicle->transform().up().y, 0.99f);
 }
 
-TEST_F(VehiclePhysicsTest, ItsCastsDoNotSeeItsOwnColliders) {
+TEST_F(VehiclePhysicsTest, ItsCastsSeeNeitherItsOwnCollidersNorTriggerVolumes) {
     SceneObject* bus = spawn("vehicles/bus");
     SceneObject* wall = object("Wall");
     wall->transform().setPosition({0, 2, 30});
     wall->addComponent<BoxCollider>()->size = {10, 4, 2};
+    SceneObject* stop = object("Stop");  // a stop's volume the bus stands in, reaching to both sides
+    stop->transform().setPosition({0, 2, 0});
+    auto* volume = stop->addComponent<BoxCollider>();
+    volume->size = {10, 4, 40};
+    volume->isTrigger = true;
     frames(2);
     Vec3 centre = bus->transform().position() + Vec3(0, 2, 0);
     EXPECT_NEAR(vehicle->sphereCast(centre, {0, 0, 1}, 0.5f, 100, Layers::kAll), 28.5f - centre.z, 0.05f);

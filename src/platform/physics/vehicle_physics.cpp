@@ -90,13 +90,13 @@ void VehiclePhysics::driveWheels(WheelSet& set, float dt) {
 
 float VehiclePhysics::sphereCast(Vec3 origin, Vec3 direction, float radius, float maxDistance, std::uint32_t mask) const {
     RaycastHit hit;
-    if (Physics::sphereCast(origin, radius, direction, hit, maxDistance, QueryFilter(mask, body()))) return hit.distance;
+    if (Physics::sphereCast(origin, radius, direction, hit, maxDistance, QueryFilter(mask, body(), false))) return hit.distance;
     return maxDistance;
 }
 
 Vec3 VehiclePhysics::lineCast(Vec3 from, Vec3 to, std::uint32_t mask) const {
     RaycastHit hit;
-    if (Physics::linecast(from, to, hit, QueryFilter(mask, body()))) return hit.point;
+    if (Physics::linecast(from, to, hit, QueryFilter(mask, body(), false))) return hit.point;
     return to;
 }
 

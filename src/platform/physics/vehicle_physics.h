@@ -38,7 +38,7 @@ public:
     int gear() const { return drivetrain_.gear(); }        // -1 reverse, 0 neutral, 1.. forward
     Rigidbody* body() const;
 
-    // --- Casts that do not see the vehicle's own colliders ---
+    // --- Casts for a camera behind it: they see neither its own colliders nor trigger volumes ---
     float sphereCast(Vec3 origin, Vec3 direction, float radius, float maxDistance, std::uint32_t layerMask) const;
     Vec3 lineCast(Vec3 from, Vec3 to, std::uint32_t layerMask) const;
 
