@@ -17,6 +17,7 @@
 #include "input/speedo_meter.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
+#include "camera/camera_controller.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh.h"
@@ -109,6 +110,59 @@ protected:
     GlRenderer* renderer = nullptr;
     std::unique_ptr<WindowLoop> loop;
 };
+
+// What a player sees of the bus in each of the driving camera's views: its body from behind, around
+// and from the roadside, and from the driver's seat its mirror showing the road behind.
+TEST_F(WindowTest, TheBusIsInViewInEachCameraMode) {
+    open(1280, 720);
+    if (!window) return;
+    show("Play", 60, false);
+    auto* rig = engine->find("MainCamera")->getComponent<CameraController>();
+    SceneObject* bus = engine->findWithTag("Player");
+    ASSERT_NE(rig, nullptr);
+    ASSERT_NE(bus, nullptr);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) loop->frame(1.0 / 60);
+        loop->captureNextFrame();
+        loop->frame(1.0 / 60);
+        Picture p;
+        p.rgba = loop->capture(p.width, p.height);
+        return p;
+    };
+    auto seen = [&](Vec3 world, Vec2& at) {
+        Vec3 s = Camera::main()->worldToScreenPoint(world);
+        at = {s.x, s.y};
+        return s.z > 0 && s.x >= 0 && s.y >= 0 && s.x < 1280 && s.y < 720;
+    };
+    using Mode = CameraController::Mode;
+    for (Mode mode : {Mode::Follow, Mode::Orbit, Mode::Cinematic}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        rig->mode = mode;
+        Picture p = frames(30);
+        Vec2 at;
+        ASSERT_TRUE(seen(bus->transform().position() + bus->transform().up() * 2.0f, at));
+        Vec3 body = p.at(at);
+        EXPECT_FALSE(isSky(body) || isGreen(body)) << describe(body);
+        EXPECT_FALSE(engine->find("SpionSet")->activeSelf());
+    }
+
+    rig->mode = Mode::Driver;
+    Picture p = frames(30);
+    SceneObject* glass = engine->find("Spion kanan")->child(1);
+    ASSERT_TRUE(engine->find("SpionSet")->activeSelf());
+    Vec2 at;
+    ASSERT_TRUE(seen(glass->transform().position(), at));
+    // The mirror's camera has drawn over the plain picture the glass starts with.
+    TexturePtr picture = glass->getComponent<MeshRenderer>()->sharedMaterial()->mainTexture();
+    std::vector<std::uint8_t> drawn(static_cast<std::size_t>(picture->width() * picture->height() * 4));
+    glBindTexture(GL_TEXTURE_2D, renderer->textureName(*picture));
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data());
+    Picture mirror{picture->width(), picture->height(), drawn};
+    EXPECT_GT(mirror.colours(), 20u);
+    Vec3 onGlass = p.at(at);
+    Vec3 plain = Vec3(picture->pixel(0, 0).r, picture->pixel(0, 0).g, picture->pixel(0, 0).b);
+    EXPECT_GT(glm::length(onGlass - plain), 0.05f) << describe(onGlass);
+}
 
 TEST_F(WindowTest, DrivingSceneShowsSkyRoadGroundAndBusWhereTheCameraPutsThem) {
     // A wide window and a square one: the camera's aspect follows, so do the places.
