@@ -1,7 +1,7 @@
 #pragma once
 // Builds a square terrain from two layers of gradient noise: a ground layer that rolls everywhere
 // and a mountain layer that only ever adds height. Texture weights follow slope, height and facing.
-// Nothing in play calls it; the world generator and the console start it.
+// Nothing in play calls it; authoring tools and the console start it.
 //
 // Heights are fractions of kTerrainHeight. The static operations need no scene, so a tool can fill
 // the heights and weights of a terrain and store them itself.
