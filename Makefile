@@ -6,6 +6,7 @@
 
 JOBS ?= $(shell nproc)
 RUN_ARGS ?=
+WORLD_SEED ?= 1
 
 FUZZ_MUTANTS ?= 400
 FUZZ_SEED ?= $(shell date +%s)
@@ -16,7 +17,7 @@ setup:
 	@scripts/setup
 
 build: setup
-	@cmake --log-level=WARNING -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DLINTAS_TESTS=OFF 
+	@cmake --log-level=WARNING -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DLINTAS_TESTS=OFF -DLINTAS_WORLD_SEED=$(WORLD_SEED)
 	@cmake --build build/release -j $(JOBS)
 
 build-asan: setup

@@ -203,10 +203,16 @@ std::vector<Stretch> trafficStretches(const World& world) {
                                along(road, pieces[i].first, pieces[i].second)});
             }
         }
+        // The cross street's traffic keeps clear of the start point, where the trip's vehicle and
+        // its first passengers stand.
         double cx = World::cityX(n);
-        Stretch street{"Jalan kota", n, true, true, {}};
-        for (double z = world.roads[1].z(cx) + 15; z <= 2290 + 1e-6; z += kPointSpacing) street.points.push_back({cx, kCityHeight + kLift, z});
-        all.push_back(street);
+        const std::pair<double, double> pieces[] = {{world.roads[1].z(cx) + 15, kSpawnZ - 40}, {kSpawnZ + 40, 2290}};
+        for (int i = 0; i < 2; ++i) {
+            Stretch street{"Jalan kota " + num(i + 1), n, true, true, {}};
+            for (double z = pieces[i].first; z <= pieces[i].second + 1e-6; z += kPointSpacing)
+                street.points.push_back({cx, kCityHeight + kLift, z});
+            all.push_back(street);
+        }
     }
     return all;
 }

@@ -290,7 +290,7 @@ void addScenery(Json& objects, const World& world, int n) {
         list.push_back(templateUse("Rumah " + num(++count), kind, at, yaw));
     };
     for (double z = south.z(cx) + 40; z < 2290; z += 16) {
-        if (std::abs(z - north.z(cx)) < 30 || std::abs(z - kSpawnZ) < 12) continue;
+        if (std::abs(z - north.z(cx)) < 30 || std::abs(z - kSpawnZ) < 75) continue;  // a square by the start point
         house({cx - 14, kCityHeight, z}, 270);
         house({cx + 14, kCityHeight, z}, 90);
     }
