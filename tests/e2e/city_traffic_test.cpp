@@ -28,7 +28,9 @@ TEST_P(CityTraffic, AMinuteAtTheCityWithTrafficAround) {
     fs::create_directories(dir);
     {
         std::ofstream script(dir / "city.script");
+        // A store with a balance is not a fresh one, which the game would settle afresh.
         script << "store clear\n"
+               << "store set int Currency 4000\n"
                << "store set string Traffic Low\n"
                << "store set string Origin " << kCityWords[city - 1] << "\n"
                << "store set string Destination " << kCityWords[city % 8] << "\n"
