@@ -109,18 +109,35 @@ TEST_F(Screens, EachDrivingControlIsTheTopTargetAtItsCentreInEveryControlModeAnd
     }
 }
 
-TEST_F(Screens, TheMenusPlayButtonOpensTheDrivingScene) {
+// The garage's drive button opens the route map; an origin, then a destination, opens the
+// driving scene, each by a finger on the control where the menu shows it.
+TEST_F(Screens, TheMenusDriveButtonLeadsThroughTheRouteMapToTheDrivingScene) {
     start("Menu");
     frames(2);
-    SceneObject* button = engine->find("Play button");
-    ASSERT_NE(button, nullptr);
-    ScreenRect r = button->getComponent<RectTransform>()->screenRect();
-    Vec2 centre = (r.min + r.max) * 0.5f;
     InputSystem& input = engine->system<InputSystem>();
-    input.setTouch(0, centre);
-    frames(1);
-    input.endTouch(0);
-    frames(3);
+    auto tap = [&](const char* name) {
+        SCOPED_TRACE(name);
+        SceneObject* control = engine->find(name);
+        ASSERT_NE(control, nullptr);
+        ASSERT_TRUE(control->activeInHierarchy());
+        ScreenRect r = control->getComponent<RectTransform>()->screenRect();
+        Graphic* hit = engine->system<UiSystem>().raycast((r.min + r.max) * 0.5f);
+        ASSERT_NE(hit, nullptr);
+        ASSERT_TRUE(hit->object().isChildOf(*control)) << "covered by " << hit->object().path();
+        input.setTouch(0, (r.min + r.max) * 0.5f);
+        frames(1);
+        input.endTouch(0);
+        frames(2);
+    };
+    tap("Accept");  // the privacy panel, shown until it is accepted
+    EXPECT_EQ(keys::Policy.read(), keys::kPolicyAccepted);
+    tap("Play");
+    EXPECT_TRUE(engine->find("CanvasMap")->activeInHierarchy());
+    tap("Origin1");
+    tap("Destination2");
+    frames(2);
+    EXPECT_EQ(keys::Origin.read(), "Satu");
+    EXPECT_EQ(keys::Destination.read(), "Dua");
     EXPECT_TRUE(engine->isSceneLoaded("Play"));
     EXPECT_FALSE(engine->isSceneLoaded("Menu"));
 }

@@ -33,6 +33,11 @@ TEST(TripScript, TheBusGoesFromCityOneToCityTwoAndIsPaid) {
     EXPECT_EQ(runTripScript("trip_bus.script", output), 0) << output;
 }
 
+TEST(TripScript, ANewPlayerBuysAndFitsTheTruckInTheMenuAndDrivesIt) {
+    std::string output;
+    EXPECT_EQ(runTripScript("menu_garage.script", output), 0) << output;
+}
+
 TEST(TripScript, TheTruckSwapsItsLoadAtACargoStop) {
     std::string output;
     EXPECT_EQ(runTripScript("trip_truck.script", output), 0) << output;

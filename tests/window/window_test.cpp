@@ -27,8 +27,10 @@
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
 #include "platform/window/window.h"
 #include "platform/window/window_loop.h"
+#include "shared/stored_keys.h"
 
 namespace lintas {
 namespace {
@@ -235,11 +237,79 @@ TEST_F(WindowTest, MenuShowsSkyAboveTheShowroomFloorAndTurntable) {
     TearDown();
     open(1280, 720);
     if (!window) return;
-    EXPECT_GT(show("Menu", 5).colours(), p.colours()) << "the interface shows over the showroom";
+    EXPECT_GT(show("Menu", 240).colours(), p.colours()) << "the interface shows over the showroom once it has faded in";
     Vec3 table = p.at(onScreen({0, 0.1f, 0}));
     Vec3 floor = p.at(onScreen({-8, 0, -3}));
     EXPECT_LT(table.r + table.g + table.b, 1.0f) << describe(table);
     EXPECT_GT(floor.r + floor.g + floor.b, 1.8f) << describe(floor);
+}
+
+// The garage, the customisation screen and the route map as a player sees them once the menu has
+// faded in: the vehicle on its stand, the tabs beside it, the eight cities. The pictures are kept
+// when LINTAS_KEEP_SCREENS names a folder.
+TEST_F(WindowTest, MenuScreensShowTheVehicleTheTabsAndTheCities) {
+    open(1280, 720);
+    if (!window) return;
+    keys::Currency.write(4000);  // with no balance the menu starts a new game, which forgets the consent
+    keys::Policy.write(keys::kPolicyAccepted);
+    engine->loadScene("Menu");
+    for (int i = 0; i < 240; ++i) loop->frame(1.0 / 60);
+    auto capture = [&](const char* name) {
+        loop->captureNextFrame();
+        loop->frame(1.0 / 60);
+        Picture p;
+        p.rgba = loop->capture(p.width, p.height);
+        if (const char* keep = std::getenv("LINTAS_KEEP_SCREENS")) {
+            std::string error;
+            EXPECT_TRUE(writePng((fs::path(keep) / (std::string("menu-") + name + ".png")).string(), p.width, p.height, p.rgba, error)) << error;
+        }
+        return p;
+    };
+    // Inside the control, clear of its label: by its right edge.
+    auto faceOf = [&](const char* object) {
+        SceneObject* o = engine->find(object);
+        EXPECT_NE(o, nullptr) << object;
+        ScreenRect r = o->getComponent<RectTransform>()->screenRect();
+        return Vec2(r.max.x - 6, (r.min.y + r.max.y) * 0.5f);
+    };
+    // Most of the picture round the vehicle's middle is its white body.
+    auto bodyShown = [&](const Picture& p, Vec3 at) {
+        Vec2 c = onScreen(at);
+        int white = 0, all = 0;
+        for (int dy = -40; dy <= 40; dy += 4)
+            for (int dx = -120; dx <= 120; dx += 4, ++all) {
+                Vec3 px = p.at(c + Vec2(dx, dy));
+                white += px.r + px.g + px.b > 2.5f && px.b < px.r + 0.03f;  // the floor is bluer
+            }
+        return static_cast<float>(white) / all;
+    };
+    auto press = [&](const char* screen, const char* button) {
+        SceneObject* o = engine->find(screen)->findChild(button);
+        ASSERT_NE(o, nullptr) << button;
+        o->getComponent<Button>()->press();
+        for (int i = 0; i < 3; ++i) loop->frame(1.0 / 60);
+    };
+    auto isOrange = [](Vec3 c) { return c.r > 0.8f && c.g > 0.4f && c.g < 0.7f && c.b < 0.3f; };
+    auto isBlue = [](Vec3 c) { return c.b > 0.7f && c.r < 0.4f; };
+
+    Picture garage = capture("garage");
+    SceneObject* bus = engine->findWithTag("Player");
+    ASSERT_NE(bus, nullptr);
+    Vec3 middle = bus->transform().position() + Vec3(0, 1.6f, 0);
+    EXPECT_GT(bodyShown(garage, middle), 0.25f) << "the bus's white body on its stand";
+    EXPECT_TRUE(isOrange(garage.at(faceOf("Play")))) << describe(garage.at(faceOf("Play")));
+
+    press("CanvasGarage", "Play");
+    Picture map = capture("map");
+    for (const char* city : {"Origin1", "Origin4", "Origin8"})
+        EXPECT_TRUE(isOrange(map.at(faceOf(city)))) << city << " " << describe(map.at(faceOf(city)));
+
+    press("CanvasMap", "Back");
+    press("CanvasGarage", "Customise");
+    Picture custom = capture("custom");
+    EXPECT_TRUE(isBlue(custom.at(faceOf("Tab Livery")))) << describe(custom.at(faceOf("Tab Livery")));
+    EXPECT_TRUE(isBlue(custom.at(faceOf("Tab Camber")))) << describe(custom.at(faceOf("Tab Camber")));
+    EXPECT_GT(bodyShown(custom, middle), 0.25f) << "the bus beside the tabs";
 }
 
 TEST_F(WindowTest, PicturesAndCameraPicturesKeepTheirTopAtTheTop) {
