@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "ambient_life.h"
 #include "content_writer.h"
 #include "platform/physics/terrain.h"
 
@@ -386,6 +387,7 @@ bool writeTerrain(const World& world, int n, const std::string& root, std::strin
     if (n == world.straitTerrain) addStrait(objects, world);
     addSignals(objects, world, n);
     addScenery(objects, world, n);
+    addAmbientLife(objects, world, n);
     return writeJson(root + "/scenes/Terrain " + num(n) + ".json", sceneFile("Terrain " + num(n), objects), error);
 }
 
