@@ -18,6 +18,7 @@
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "camera/camera_controller.h"
+#include "driving/game_manager.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh.h"
@@ -164,6 +165,37 @@ TEST_F(WindowTest, TheBusIsInViewInEachCameraMode) {
     Vec3 onGlass = p.at(at);
     Vec3 plain = Vec3(picture->pixel(0, 0).r, picture->pixel(0, 0).g, picture->pixel(0, 0).b);
     EXPECT_GT(glm::length(onGlass - plain), 0.05f) << describe(onGlass);
+}
+
+// From the driver's seat of every drivable vehicle the sky ahead shows through the windscreen: no
+// glass drawn from inside, and an eye point in the cab rather than down at the axles.
+TEST_F(WindowTest, EveryVehiclesDriverSeesTheSkyAheadThroughTheWindscreen) {
+    open(320, 180);
+    if (!window) return;
+    show("Play", 20, false);
+    auto* manager = engine->findComponent<GameManager>();
+    auto* rig = engine->find("MainCamera")->getComponent<CameraController>();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(rig, nullptr);
+    rig->mode = CameraController::Mode::Driver;
+    EXPECT_GE(manager->Vehicle.size(), 7u);
+    // Each vehicle in turn where the trip's one stood, the rig following it as it follows the player's.
+    const Vec3 at = rig->player->transform().position();
+    const Quat heading = rig->player->transform().rotation();
+    for (std::size_t id = 0; id < manager->Vehicle.size(); ++id) {
+        SCOPED_TRACE("carID " + std::to_string(id));
+        engine->destroy(rig->player.get());
+        rig->player = engine->instantiate(*manager->Vehicle[id], at, heading);
+        for (int i = 0; i < 3; ++i) loop->frame(1.0 / 60);
+        loop->captureNextFrame();
+        loop->frame(1.0 / 60);
+        Picture p;
+        p.rgba = loop->capture(p.width, p.height);
+        const Transform& t = rig->player->transform();
+        EXPECT_GT(glm::dot(Camera::main()->transform().position() - t.position(), t.up()), 1.2f) << "an eye at the axles";
+        Vec3 ahead = p.at(onScreen(t.position() + t.forward() * 700.0f + t.up() * 150.0f));
+        EXPECT_TRUE(isSky(ahead)) << describe(ahead);
+    }
 }
 
 TEST_F(WindowTest, DrivingSceneShowsSkyRoadGroundAndBusWhereTheCameraPutsThem) {

@@ -33,7 +33,7 @@ Json bodywork(const std::string& id) {
     auto add = [&](const std::string& name, P3 at, P3 size, Json rgba) { parts.push_back(box(name, at, size, rgba, false)); };
     if (id == "coach") {
         add("Luggage hold", {0, 1.05, -0.3}, {2.56, 0.55, 8.6}, color(0.15, 0.15, 0.18));
-        add("Coach band", {0, 2.95, 0}, {2.56, 0.22, 11.94}, color(0.85, 0.45, 0.05));
+        add("Coach band", {0, 3.1, 0}, {2.56, 0.2, 11.94}, color(0.85, 0.45, 0.05));
         add("Roof pod", {0, 3.5, 1.8}, {2.0, 0.35, 4.0}, color(0.9, 0.9, 0.9));
     } else if (id == "double_decker") {
         add("Upper deck", {0, 4.2, -0.2}, {2.5, 1.9, 11.5}, color(0.78, 0.1, 0.1));
