@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <queue>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "navigation/graphway.h"
 #include "navigation/road_graph.h"
 #include "platform/physics/physics.h"
+#include "platform/render/texture.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_file.h"
 #include "platform/store/store.h"
@@ -242,6 +244,24 @@ TEST_F(GeneratedWorld, EveryGeneratedTemplateLoadsAndTheVehicleListMatchesTheVeh
         Component* view = vehicle->getComponent("VehicleView");
         ASSERT_NE(view, nullptr) << v["name"];
         EXPECT_EQ(view->type().field("carID")->get(view).number(), static_cast<double>(i)) << v["name"];
+    }
+}
+
+// The garage's numbered liveries load as the menu loads them, each a picture of its own and none
+// a single flat colour.
+TEST_F(GeneratedWorld, EveryBuiltInLiveryLoadsAndLooksUnlikeTheOthers) {
+    std::set<std::vector<std::uint8_t>> seen;
+    for (int n = 0; n <= 93; ++n) {
+        const std::string name = "Livery/Livery-" + std::to_string(n);
+        TexturePtr t = Texture::resource(name);
+        ASSERT_TRUE(t) << name;
+        EXPECT_GE(t->width(), 64) << name;
+        EXPECT_GE(t->height(), 64) << name;
+        EXPECT_TRUE(seen.insert(t->pixels()).second) << name << " looks like another livery";
+        std::set<std::uint32_t> colours;
+        for (std::size_t i = 0; i + 3 < t->pixels().size(); i += 4)
+            colours.insert(t->pixels()[i] | t->pixels()[i + 1] << 8 | t->pixels()[i + 2] << 16);
+        EXPECT_GE(colours.size(), 3u) << name << " is hardly a pattern";
     }
 }
 

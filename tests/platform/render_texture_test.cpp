@@ -80,13 +80,13 @@ TEST_F(TextureTest, APictureFileIsReadRowsFromTheTopAndScaledDownToItsLimit) {
 
 TEST_F(TextureTest, AResourcePathIsLookedUpUnderTexturesOnceAndNeverOutsideIt) {
     testing::TempContent content;
-    content.writePng("textures/Livery/Livery-5.png", 4, 4, [](int, int) { return Rgba{10, 20, 30, 255}; });
+    content.writePng("textures/Test/Picture-5.png", 4, 4, [](int, int) { return Rgba{10, 20, 30, 255}; });
     content.writePng("secret.png", 4, 4, [](int, int) { return Rgba{0, 0, 0, 255}; });
-    TexturePtr a = Texture::resource("Livery/Livery-5");
+    TexturePtr a = Texture::resource("Test/Picture-5");
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->name(), "Livery/Livery-5");
-    EXPECT_EQ(Texture::resource("Livery/Livery-5"), a);
-    EXPECT_EQ(Texture::resource("Livery/Livery-6"), nullptr);
+    EXPECT_EQ(a->name(), "Test/Picture-5");
+    EXPECT_EQ(Texture::resource("Test/Picture-5"), a);
+    EXPECT_EQ(Texture::resource("Test/Picture-6"), nullptr);
     EXPECT_EQ(Texture::resource("../secret"), nullptr);
     EXPECT_EQ(Texture::resource(content.path("secret")), nullptr);
 }

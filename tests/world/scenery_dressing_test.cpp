@@ -75,6 +75,10 @@ TEST_F(Dressing, EachSceneStartPutsARandomLiveryOnTheSharedTrafficMaterial) {
 }
 
 TEST_F(Dressing, AMissingLiveryIsLoggedAndTheCarsKeepTheirs) {
+    engine.reset();
+    EngineConfig withoutLiveries;
+    withoutLiveries.contentRoots = {testing::fixturesDir()};
+    engine = std::make_unique<Engine>(withoutLiveries);
     MaterialPtr shared = Material::create("traffic body");
     TexturePtr own = Texture::create(1, 1);
     shared->setMainTexture(own);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content_writer.h"
+#include "liveries.h"
 #include "play_world.h"
 #include "terrain_scenes.h"
 #include "vehicles.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
             std::cerr << "lintas-worldgen: " << error << "\n";
             return 1;
         }
-    if (!writePlayWorld(world, out, error) || !writeVehicles(out, error)) {
+    if (!writePlayWorld(world, out, error) || !writeVehicles(out, error) || !writeLiveries(seed, out, error)) {
         std::cerr << "lintas-worldgen: " << error << "\n";
         return 1;
     }
