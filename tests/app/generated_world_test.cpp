@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <queue>
 #include <set>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "menu/scene_loader.h"
 #include "navigation/graphway.h"
 #include "navigation/road_graph.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/physics/physics.h"
 #include "platform/render/texture.h"
 #include "platform/scene/engine.h"
@@ -262,6 +264,59 @@ TEST_F(GeneratedWorld, EveryBuiltInLiveryLoadsAndLooksUnlikeTheOthers) {
         for (std::size_t i = 0; i + 3 < t->pixels().size(); i += 4)
             colours.insert(t->pixels()[i] | t->pixels()[i + 1] << 8 | t->pixels()[i + 2] << 16);
         EXPECT_GE(colours.size(), 3u) << name << " is hardly a pattern";
+    }
+}
+
+// The sounds the game's scenes and templates name, and whether each is played as a loop.
+void namedSounds(const nlohmann::json& j, std::map<std::string, bool>& sounds) {
+    if (j.is_object()) {
+        const std::string type = j.contains("type") && j["type"].is_string() ? j["type"].get<std::string>() : "";
+        for (const auto& [key, value] : j.items()) {
+            bool names = value.is_string() && ((key == "clip" && type == "AudioSource") || key.find("Clip") != std::string::npos);
+            if (names) sounds[value.get<std::string>()] |= type == "AudioSource" && j.value("loop", false);
+        }
+    }
+    if (j.is_structured())
+        for (const auto& item : j) namedSounds(item, sounds);
+}
+
+// Every sound the game plays is one the world generator made, the game's own loader decodes it,
+// it is neither silent nor clipped nor off-centre, and a loop's end runs into its start.
+TEST_F(GeneratedWorld, EverySoundTheGameNamesDecodesAndLoopsCleanly) {
+    std::map<std::string, bool> sounds;
+    const fs::path content(LINTAS_CONTENT_DIR);
+    for (const fs::path& folder : {content / "scenes", content / "templates", content / "generated" / "templates"})
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.path().extension() == ".json") {
+                std::ifstream in(entry.path());
+                namedSounds(nlohmann::json::parse(in), sounds);
+            }
+    for (const char* wired : {"engine_exterior", "engine_interior", "horn", "horn_special", "brake_release", "air_brake",
+                              "wiper", "crossing_bell", "ferry_engine", "ferry_horn", "fuel_warning", "click", "beep",
+                              "engine_start", "buy", "error"})
+        EXPECT_TRUE(sounds.count(wired)) << "nothing in the game plays '" << wired << "'";
+
+    for (const auto& [name, looped] : sounds) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fs::is_regular_file(content / "generated" / "sounds" / (name + ".wav")));
+        AudioClipPtr clip = AudioClip::resource(name);
+        ASSERT_TRUE(clip);
+        ASSERT_GT(clip->frames(), clip->rate() / 100);
+        std::vector<float> s(static_cast<std::size_t>(clip->frames() * clip->channels()));
+        clip->read(0, clip->frames(), s.data());
+        double peak = 0, mean = 0, steepest = 0;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            peak = std::max(peak, std::abs(static_cast<double>(s[i])));
+            mean += s[i];
+            if (i > 0) steepest = std::max(steepest, std::abs(static_cast<double>(s[i] - s[i - 1])));
+        }
+        mean /= static_cast<double>(s.size());
+        EXPECT_GT(peak, 0.3);
+        EXPECT_LT(peak, 0.99) << "clipped";
+        EXPECT_LT(std::abs(mean), 0.01) << "an offset";
+        if (looped) {
+            EXPECT_LE(std::abs(s.front() - s.back()), steepest) << "the loop clicks where it joins";
+        }
     }
 }
 

@@ -1,9 +1,11 @@
 #include "liveries.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <stb/stb_image_write.h>
+#include <thread>
 #include <vector>
 
 #include "content_writer.h"
@@ -196,7 +198,7 @@ Paint waves(Dice& dice, const Colours& c) {
 using Pattern = Paint (*)(Dice&, const Colours&);
 const Pattern kPatterns[] = {stripes, broadBand, twoTone, chevrons, dots, gradient, swoosh, slashes, chequers, waves};
 
-std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 1.0) * 255 + 0.5); }
 
 std::string png(const Paint& paint) {
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kLiveryWidth) * kLiveryHeight * 3);
@@ -223,15 +225,31 @@ bool writeLiveries(std::uint32_t seed, const std::string& root, std::string& err
     Dice dice(seed ^ 0x6c697672u);
     double hue = dice.uniform(0, 1);
     constexpr int kPatternCount = sizeof(kPatterns) / sizeof(kPatterns[0]);
+    std::vector<Paint> paints;
     for (int n = 0; n < kLiveries; ++n) {
         Colours c = colours(dice, hue + n * 0.6180339887);
-        Paint paint = kPatterns[n % kPatternCount](dice, c);
-        std::string bytes = png(paint);
-        if (bytes.empty()) {
+        paints.push_back(kPatterns[n % kPatternCount](dice, c));
+    }
+    // The tool runs in every build: the pictures are drawn side by side, and left unfiltered,
+    // which packs these flat colours smallest and quickest.
+    stbi_write_force_png_filter = 0;
+    stbi_write_png_compression_level = 3;
+    std::vector<std::string> files(kLiveries);
+    std::atomic<int> next{0};
+    auto draw = [&] {
+        for (int n = next++; n < kLiveries; n = next++) files[static_cast<std::size_t>(n)] = png(paints[static_cast<std::size_t>(n)]);
+    };
+    std::vector<std::thread> crew;
+    for (unsigned i = 1; i < std::clamp(std::thread::hardware_concurrency(), 1u, 4u); ++i) crew.emplace_back(draw);
+    draw();
+    for (std::thread& t : crew) t.join();
+    for (int n = 0; n < kLiveries; ++n) {
+        if (files[static_cast<std::size_t>(n)].empty()) {
             error = "cannot draw livery " + std::to_string(n);
             return false;
         }
-        if (!writeText(root + "/textures/Livery/Livery-" + std::to_string(n) + ".png", bytes, error)) return false;
+        if (!writeText(root + "/textures/Livery/Livery-" + std::to_string(n) + ".png", files[static_cast<std::size_t>(n)], error))
+            return false;
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "content_writer.h"
 #include "liveries.h"
 #include "play_world.h"
+#include "sounds.h"
 #include "terrain_scenes.h"
 #include "vehicles.h"
 #include "world_layout.h"
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
             std::cerr << "lintas-worldgen: " << error << "\n";
             return 1;
         }
-    if (!writePlayWorld(world, out, error) || !writeVehicles(out, error) || !writeLiveries(seed, out, error)) {
+    if (!writePlayWorld(world, out, error) || !writeVehicles(out, error) || !writeLiveries(seed, out, error) ||
+        !writeSounds(out, error)) {
         std::cerr << "lintas-worldgen: " << error << "\n";
         return 1;
     }
