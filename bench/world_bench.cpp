@@ -116,13 +116,15 @@ int countedFrames(bool empty) {
     }
     CALLGRIND_TOGGLE_COLLECT;
     CALLGRIND_STOP_INSTRUMENTATION;
-    std::printf("live %.1f\n", static_cast<double>(live) / kCountedFrames);
+    const lintas::TrafficCounts& c = lintas::TrafficCensus::counts;
+    std::printf("live %.1f spawned %d recycled %d\n", static_cast<double>(live) / kCountedFrames, c.spawned(), c.recycled());
     return 0;
 }
 
 struct Counted {
     double instructions = 0;  // a frame
     double live = 0;          // cars, on average
+    int spawned = 0, recycled = 0;
 };
 
 std::optional<Counted> countUnderCallgrind(const std::string& self, const fs::path& dir, bool empty) {
@@ -137,7 +139,7 @@ std::optional<Counted> countUnderCallgrind(const std::string& self, const fs::pa
     }
     Counted c;
     std::string text = readFile(out);
-    std::sscanf(text.c_str(), "live %lf", &c.live);
+    std::sscanf(text.c_str(), "live %lf spawned %d recycled %d", &c.live, &c.spawned, &c.recycled);
     std::string data = readFile(profile);
     std::size_t at = data.find("\ntotals: ");
     if (at == std::string::npos) {
@@ -261,8 +263,8 @@ int main(int argc, char** argv) {
     if (!high || !none || high->live < 1) return 1;
     double perCar = (high->instructions - none->instructions) / high->live;
     double at200 = none->instructions + kCarsForGoal * perCar;
-    std::printf("frame at High traffic: %.2f M instructions with %.0f live cars; %.2f M with none; %.0f a car\n",
-                high->instructions / 1e6, high->live, none->instructions / 1e6, perCar);
+    std::printf("frame at High traffic: %.2f M instructions with %.0f live cars (%d spawned, %d recycled by then); %.2f M with none; %.0f a car\n",
+                high->instructions / 1e6, high->live, high->spawned, high->recycled, none->instructions / 1e6, perCar);
     if (keep) std::printf("callgrind files in %s\n", dir.c_str());
 
     std::printf("goal: sim_frame_minstr = %.2f (want <= 3)\n", at200 / 1e6);

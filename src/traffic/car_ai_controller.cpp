@@ -93,10 +93,8 @@ void CarAIController::Probe(Vec3 p) {
     Vec3 heading = t.forward(), right = t.right();
     QueryFilter filter(Layers::kDefaultRaycastLayers, rigbody.get());
     RaycastHit hit;
-    bool seen = Physics::raycast(p, heading, hit, kProbeLength, filter) ||
-                Physics::raycast(p - right, heading, hit, kProbeLength, filter) ||
-                Physics::raycast(p + right, heading, hit, kProbeLength, filter);
-    if (!seen) {
+    const Vec3 origins[] = {p, p - right, p + right};
+    if (Physics::raycastFirst(origins, heading, hit, kProbeLength, filter) < 0) {
         tempStop = false;
         return;
     }

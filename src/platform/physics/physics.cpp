@@ -20,6 +20,11 @@ bool Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, QueryFilte
     return PhysicsWorld::current().raycast(origin, direction, maxDistance, nullptr, filter);
 }
 
+int Physics::raycastFirst(std::span<const Vec3> origins, Vec3 direction, RaycastHit& hit, float maxDistance,
+                          QueryFilter filter) {
+    return PhysicsWorld::current().raycastFirst(origins, direction, maxDistance, &hit, filter);
+}
+
 bool Physics::sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
                          QueryFilter filter) {
     return PhysicsWorld::current().sphereCast(origin, radius, direction, maxDistance, &hit, filter);

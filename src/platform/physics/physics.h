@@ -14,6 +14,7 @@
 //   Physics::checkSphere(lanePoint, 3, Layers::bit(Layers::kTraffic));
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ struct Physics {
     static bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kMaxDistance,
                         QueryFilter filter = {});
     static bool raycast(Vec3 origin, Vec3 direction, float maxDistance = kMaxDistance, QueryFilter filter = {});
+    // Rays from several origins along one direction, tried in order until one hits: its index, or
+    // -1. The colliders about them are gathered once, so short rays side by side cost little more
+    // than one.
+    static int raycastFirst(std::span<const Vec3> origins, Vec3 direction, RaycastHit& hit, float maxDistance,
+                            QueryFilter filter = {});
     // The first collider a sphere meets moving along a ray; colliders it starts inside may not count.
     static bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
                            float maxDistance = kMaxDistance, QueryFilter filter = {});

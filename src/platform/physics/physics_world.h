@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/physics/physics.h"
@@ -56,6 +57,8 @@ public:
 
     // --- Queries (physics.h has the game's form of them) ---
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, const QueryFilter& filter);
+    int raycastFirst(std::span<const Vec3> origins, Vec3 direction, float maxDistance, RaycastHit* hit,
+                     const QueryFilter& filter);
     bool sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit* hit,
                     const QueryFilter& filter);
     std::vector<Collider*> overlapSphere(Vec3 center, float radius, const QueryFilter& filter, bool firstOnly);

@@ -6,6 +6,7 @@
 
 #include "platform/physics/physics_world.h"
 #include "platform/physics/world_records.h"
+#include "platform/render/render_system.h"
 
 namespace lintas {
 using detail::toBt;
@@ -118,8 +119,11 @@ void WheelSet::simulate(float dt) {
         s.vehicle->setCoordinateSystem(0, 1, 2);
         s.built.clear();
         btTransform toChassis = chassis->getCenterOfMassTransform().inverse();
+        Vec3 origin = rb->transform().position();
+        reach_ = 0;
         for (const Ref<WheelCollider>& w : wheels) {
             if (!w) continue;
+            reach_ = std::max(reach_, glm::distance(w->transform().position(), origin) + w->suspensionDistance + w->radius);
             w->place_ = 0;  // measured afresh
             w->place_ = isFront(*w) ? 1 : -1;
             s.vehicle->addWheel(toChassis * toBt(w->transform().position()), btVector3(0, -1, 0), btVector3(-1, 0, 0),
@@ -213,7 +217,14 @@ void WheelSet::holdWithBrakes(float dt) {
 }
 
 void WheelSet::onLateFrame() {
-    if (!meshes.empty()) placeMeshes();
+    if (!meshes.empty() && meshesMayBeSeen()) placeMeshes();
+}
+
+bool WheelSet::meshesMayBeSeen() {
+    Rigidbody* rb = body();
+    if (!rb || reach_ <= 0) return true;
+    auto* render = Engine::current().findSystem<RenderSystem>();
+    return !render || render->mayBeSeen({rb->transform().position(), Vec3(reach_)});
 }
 
 void WheelSet::placeMeshes() {

@@ -7,7 +7,8 @@
 //
 // The set sits on the object with the vehicle's Rigidbody (or below it). Wheel meshes, when given
 // (same order as the wheels), are placed, steered and spun to match late in each frame, on top of
-// whatever local rotation other code gives them (camber).
+// whatever local rotation other code gives them (camber), while a camera of the last frame's pass
+// could see the vehicle: nothing but drawing reads their poses.
 
 #include <memory>
 #include <vector>
@@ -65,6 +66,7 @@ private:
     void simulate(float dt);
     void holdWithBrakes(float dt);
     void placeMeshes();
+    bool meshesMayBeSeen();
     WheelDriver* findDriver();
 
     mutable Ref<Rigidbody> body_;
@@ -74,6 +76,7 @@ private:
     bool listedInWorld_ = false;     // in the world's list of wheel sets
     std::vector<Quat> meshBase_;     // each mesh's own local rotation, under steering and spin
     std::vector<Quat> meshWritten_;  // what placeMeshes last gave it
+    float reach_ = 0;                // how far from the body's origin a wheel reaches, once built
 };
 
 inline constexpr EnumWords<DriveWheels, 3> kDriveWheelsWords{

@@ -280,6 +280,23 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     return finishRay(impl_->terrains, probe, origin, d, hit, filter);
 }
 
+int PhysicsWorld::raycastFirst(std::span<const Vec3> origins, Vec3 direction, float maxDistance, RaycastHit* hit,
+                               const QueryFilter& filter) {
+    float length = glm::length(direction);
+    if (origins.empty() || length < 1e-9f || !(maxDistance > 0)) return -1;
+    Vec3 d = direction / length;
+    float reach = std::min(maxDistance, Physics::kMaxDistance);
+    Vec3 lo = origins[0], hi = origins[0];
+    for (Vec3 o : origins) {
+        lo = glm::min(lo, glm::min(o, o + d * reach));
+        hi = glm::max(hi, glm::max(o, o + d * reach));
+    }
+    beginRayBatch(lo, hi);
+    for (std::size_t i = 0; i < origins.size(); ++i)
+        if (raycastInBatch(origins[i], d, reach, hit, filter)) return static_cast<int>(i);
+    return -1;
+}
+
 void PhysicsWorld::beginRayBatch(Vec3 min, Vec3 max) {
     flush();
     Impl& m = *impl_;

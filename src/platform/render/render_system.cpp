@@ -146,6 +146,13 @@ bool RenderSystem::seenInLastPass(const Renderer& r) const {
     return false;
 }
 
+bool RenderSystem::mayBeSeen(const Bounds& b) const {
+    if (views_.empty()) return true;
+    for (const View& view : views_)
+        if (view.frustum.intersects(b)) return true;
+    return false;
+}
+
 void RenderSystem::addRenderer(Renderer& r) {
     if (r.system_) return;
     renderers_.push_back(Ref<Renderer>(&r));

@@ -60,6 +60,9 @@ public:
     std::uint64_t passCount() const { return passes_; }     // passes so far
     std::uint64_t switchOnsAtLastPass() const { return passSwitchOns_; }  // the engine's count as it began
     bool seenInLastPass(const Renderer& r) const;           // its bounds now meet a view of the last pass
+    // Whether something drawn in that box may be seen: false only when the last pass had views and
+    // none of them meets it.
+    bool mayBeSeen(const Bounds& b) const;
     Vec2 screenSize() const;                                // pixels, as the input system has it
     void setBackend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
     RenderBackend* backend() const { return backend_.get(); }

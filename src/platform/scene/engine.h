@@ -41,6 +41,8 @@
 
 namespace lintas {
 
+struct SceneText;
+
 // A part of the engine with a say in the frame: physics, sound, drawing, interface.
 class EngineSystem {
 public:
@@ -163,12 +165,14 @@ private:
         bool keepWorldPose = true;
     };
     enum class LoadKind { Replace, Additive, Unload };
-    enum class LoadStage { Asked, Read };  // Read: an additive scene built, joining at the next frame's end
+    // Read: an additive scene's file read and parsed; built and joining at the next frame's end.
+    // The two halves of the work fall in two frames.
+    enum class LoadStage { Asked, Read };
     struct PendingLoad {
         SceneLoad load;
         LoadKind kind = LoadKind::Replace;
         LoadStage stage = LoadStage::Asked;
-        std::unique_ptr<Scene> read;
+        std::shared_ptr<SceneText> read;
     };
 
     // Lifecycle, called by objects and components.

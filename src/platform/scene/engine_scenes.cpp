@@ -104,9 +104,9 @@ void Engine::advanceLoads() {
             replaceEverything(p);
             continue;
         }
-        if (p.stage == LoadStage::Asked) {  // read this frame, joins at the next frame's end
-            std::string error;
-            p.read = SceneFileLoader::loadScene(*this, st.scene, error);
+        std::string error;
+        if (p.stage == LoadStage::Asked) {  // read this frame, built and joined at the next frame's end
+            p.read = SceneFileLoader::readScene(*this, st.scene, error);
             if (!p.read) {
                 log::error(error);
                 finish(p, true);
@@ -117,7 +117,13 @@ void Engine::advanceLoads() {
             loads_.push_back(std::move(p));
             continue;
         }
-        adoptScene(std::move(p.read), false);
+        std::unique_ptr<Scene> scene = SceneFileLoader::buildScene(*this, *p.read, st.scene, error);
+        if (!scene) {
+            log::error(error);
+            finish(p, true);
+            continue;
+        }
+        adoptScene(std::move(scene), false);
         finish(p, false);
         log::info("Scene '" + st.scene + "' loaded beside the others");
     }

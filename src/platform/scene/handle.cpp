@@ -4,11 +4,6 @@
 
 namespace lintas {
 
-std::vector<HandleTable::Slot>& HandleTable::slots() {
-    static std::vector<Slot> s(1);  // slot 0 stays empty
-    return s;
-}
-
 std::vector<std::uint32_t>& HandleTable::freeSlots() {
     static std::vector<std::uint32_t> f;
     return f;
@@ -35,13 +30,6 @@ void HandleTable::remove(Handle h) {
     s[h.index].item = nullptr;
     ++s[h.index].generation;
     freeSlots().push_back(h.index);
-}
-
-EngineObject* HandleTable::get(Handle h) {
-    auto& s = slots();
-    if (h.index == 0 || h.index >= s.size()) return nullptr;
-    const Slot& slot = s[h.index];
-    return slot.generation == h.generation ? slot.item : nullptr;
 }
 
 namespace {

@@ -29,14 +29,23 @@ class HandleTable {
 public:
     static Handle add(EngineObject* item);  // a new handle for a new item
     static void remove(Handle h);           // the handle and every copy of it read as empty
-    static EngineObject* get(Handle h);     // nullptr once removed
+    // nullptr once removed. Inline: every reference a component follows goes through here.
+    static EngineObject* get(Handle h) {
+        const std::vector<Slot>& s = slots();
+        if (h.index == 0 || h.index >= s.size()) return nullptr;
+        const Slot& slot = s[h.index];
+        return slot.generation == h.generation ? slot.item : nullptr;
+    }
 
 private:
     struct Slot {
         EngineObject* item = nullptr;
         std::uint32_t generation = 1;
     };
-    static std::vector<Slot>& slots();
+    static std::vector<Slot>& slots() {
+        static std::vector<Slot> s(1);  // slot 0 stays empty
+        return s;
+    }
     static std::vector<std::uint32_t>& freeSlots();
 };
 

@@ -227,23 +227,14 @@ std::string SceneFileLoader::templateFile(const Engine& engine, const std::strin
     return findIn(engine, "templates", name);
 }
 
-std::unique_ptr<Scene> SceneFileLoader::loadScene(Engine& engine, const std::string& name, std::string& error) {
-    std::string path = sceneFile(engine, name);
-    if (path.empty()) {
-        error = "Scene '" + name + "' does not exist (no scenes/" + name + ".json in the content folders)";
-        return nullptr;
-    }
-    auto scene = loadSceneFile(engine, path, error);
-    if (scene && scene->name() != name) {
-        error = path + ": names the scene '" + scene->name() + "', not '" + name + "'";
-        return nullptr;
-    }
-    return scene;
-}
-
-std::unique_ptr<Scene> SceneFileLoader::loadSceneFile(Engine& engine, const std::string& path, std::string& error) {
+struct SceneText {
+    std::string path;
     json j;
-    if (!readJson(path, j, error)) return nullptr;
+};
+
+std::unique_ptr<Scene> SceneFileLoader::build(Engine& engine, const SceneText& text, std::string& error) {
+    const std::string& path = text.path;
+    const json& j = text.j;
     if (!j.contains("scene") || !j["scene"].is_string()) {
         error = path + ": a scene file needs \"scene\": its name";
         return nullptr;
@@ -268,6 +259,39 @@ std::unique_ptr<Scene> SceneFileLoader::loadSceneFile(Engine& engine, const std:
         return nullptr;
     }
     return scene;
+}
+
+std::unique_ptr<Scene> SceneFileLoader::loadScene(Engine& engine, const std::string& name, std::string& error) {
+    std::shared_ptr<SceneText> text = readScene(engine, name, error);
+    return text ? buildScene(engine, *text, name, error) : nullptr;
+}
+
+std::shared_ptr<SceneText> SceneFileLoader::readScene(const Engine& engine, const std::string& name, std::string& error) {
+    std::string path = sceneFile(engine, name);
+    if (path.empty()) {
+        error = "Scene '" + name + "' does not exist (no scenes/" + name + ".json in the content folders)";
+        return nullptr;
+    }
+    auto text = std::make_shared<SceneText>();
+    text->path = path;
+    if (!readJson(path, text->j, error)) return nullptr;
+    return text;
+}
+
+std::unique_ptr<Scene> SceneFileLoader::buildScene(Engine& engine, const SceneText& text, const std::string& name,
+                                                   std::string& error) {
+    auto scene = build(engine, text, error);
+    if (scene && scene->name() != name) {
+        error = text.path + ": names the scene '" + scene->name() + "', not '" + name + "'";
+        return nullptr;
+    }
+    return scene;
+}
+
+std::unique_ptr<Scene> SceneFileLoader::loadSceneFile(Engine& engine, const std::string& path, std::string& error) {
+    SceneText text{path, {}};
+    if (!readJson(path, text.j, error)) return nullptr;
+    return build(engine, text, error);
 }
 
 std::unique_ptr<SceneObject> SceneFileLoader::loadTemplate(Engine& engine, const std::string& name, std::string& error) {

@@ -43,6 +43,8 @@ class SceneObject;
 
 inline constexpr int kSceneFormat = 1;
 
+struct SceneText;  // a scene file read and parsed, not yet built
+
 class SceneFileLoader {
 public:
     // The path of the scene file for `name` in the first content root that has it, or "".
@@ -50,8 +52,15 @@ public:
     static std::string templateFile(const Engine& engine, const std::string& name);
     // A scene built from its file, its objects not yet active; nullptr and `error` on failure.
     static std::unique_ptr<Scene> loadScene(Engine& engine, const std::string& name, std::string& error);
+    // The same in two steps, which a load beside the others spreads over two frames.
+    static std::shared_ptr<SceneText> readScene(const Engine& engine, const std::string& name, std::string& error);
+    static std::unique_ptr<Scene> buildScene(Engine& engine, const SceneText& text, const std::string& name,
+                                             std::string& error);
     static std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::string& path, std::string& error);
     static std::unique_ptr<SceneObject> loadTemplate(Engine& engine, const std::string& name, std::string& error);
+
+private:
+    static std::unique_ptr<Scene> build(Engine& engine, const SceneText& text, std::string& error);
 };
 
 }  // namespace lintas
