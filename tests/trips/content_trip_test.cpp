@@ -7,6 +7,7 @@
 #include "input/game_input.h"
 #include "menu/keuangan.h"
 #include "platform/log/log.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
@@ -132,6 +133,40 @@ TEST_F(ContentTrip, TheBusBoardsAtTheStartRefuelsCrossesIntoTerrainTwoAndRidesTh
     engine->unloadScene("Terrain 2");
     seconds(0.5);
     EXPECT_EQ(engine->findWithTag("Player"), bus);
+}
+
+// The other vehicles that carry passengers board the first group as the bus does: every passenger
+// walks its own vehicle's seat path and sits inside that vehicle's body.
+TEST_F(ContentTrip, EveryPassengerVehicleSeatsTheFirstGroupInsideItsBody) {
+    std::vector<int> carrying;  // beyond the bus
+    for (std::size_t id = 1; id < play(0).Vehicle.size(); ++id)
+        if (gm->Vehicle[id] && gm->Vehicle[id]->getComponent<PenumpangManager>()) carrying.push_back(static_cast<int>(id));
+    EXPECT_GE(carrying.size(), 3u);
+    for (int id : carrying) {
+        GameManager& g = play(id);
+        SCOPED_TRACE(g.player->name());
+        SceneObject* vehicle = g.player.get();
+        Vec3 lo{1e9f}, hi{-1e9f};
+        for (BoxCollider* c : vehicle->getComponents<BoxCollider>()) {
+            lo = glm::min(lo, c->center - c->size * 0.5f);
+            hi = glm::max(hi, c->center + c->size * 0.5f);
+        }
+        ASSERT_TRUE(g.Penumpang);
+        ASSERT_FALSE(g.daftarPenumpang.empty());
+        g.AngkutPenumpang();
+        EXPECT_TRUE(within(20, [&] {
+            for (const Ref<SceneObject>& p : g.daftarPenumpang)
+                if (!p || !p->getComponent<Animator>()->isInState("sit")) return false;
+            return true;
+        }));
+        for (const Ref<SceneObject>& p : g.daftarPenumpang) {
+            ASSERT_TRUE(p);
+            EXPECT_TRUE(p->isChildOf(*vehicle)) << p->name();
+            Vec3 local = vehicle->transform().inverseTransformPoint(p->transform().position());
+            EXPECT_TRUE(glm::all(glm::greaterThan(local, lo - 0.2f)) && glm::all(glm::lessThan(local, hi + 0.2f)))
+                << p->name() << " at " << local.x << ", " << local.y << ", " << local.z;
+        }
+    }
 }
 
 TEST_F(ContentTrip, TheTruckLoadingCargoTwiceCarriesOnlyTheSecondStopsCargo) {

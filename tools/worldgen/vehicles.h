@@ -1,7 +1,10 @@
 #pragma once
-// The drivable vehicles beyond the hand-written bus and truck, each a use of one of those two
-// templates with its own bodywork added on, and the list the menu and the driving scene share:
-// vehicles.json, id = index = carID, with each one's name, price and template.
+// The drivable vehicles beyond the hand-written bus and truck, each a whole template of its own
+// built from its measures: bodywork with glass facing out (so the driver sees through it), wheels,
+// lamps, doors, wipers, mirrors, the driver's eye, the body kits, rims and spoilers the showroom
+// fits, sized to that body, the camber objects, and seat paths or a cargo point; its body, glass
+// and rim materials; and the list the menu and the driving scene share: vehicles.json, id = index
+// = carID, with each one's name, price and template.
 
 #include <string>
 

@@ -1,0 +1,173 @@
+// Every drivable vehicle of the showroom list, as its template loads: what the customisation tabs,
+// the driver's camera and boarding or loading take for granted of it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "menu/body_parts.h"
+#include "menu/camber.h"
+#include "platform/physics/collider.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/engine.h"
+#include "platform/store/store.h"
+#include "trips/cargo.h"
+#include "trips/passengers.h"
+#include "trips/waypoints.h"
+#include "vehicle/vehicle_view.h"
+
+namespace lintas {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The box around every collider of the vehicle, in its own axes.
+struct Box {
+    Vec3 lo{1e9f}, hi{-1e9f};
+    bool holds(Vec3 p, float margin = 0) const {
+        return glm::all(glm::greaterThanEqual(p, lo - margin)) && glm::all(glm::lessThanEqual(p, hi + margin));
+    }
+};
+
+Box bodyOf(SceneObject& vehicle) {
+    Box b;
+    for (BoxCollider* c : vehicle.getComponents<BoxCollider>()) {
+        b.lo = glm::min(b.lo, c->center - c->size * 0.5f);
+        b.hi = glm::max(b.hi, c->center + c->size * 0.5f);
+    }
+    return b;
+}
+
+class VehicleFittings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Store::instance().openInMemory();
+        EngineConfig config;
+        config.contentRoots = {LINTAS_CONTENT_DIR};
+        engine = std::make_unique<Engine>(config);
+        std::ifstream in(fs::path(LINTAS_CONTENT_DIR) / "generated" / "vehicles.json");
+        const nlohmann::json list = nlohmann::json::parse(in);
+        for (const auto& v : list["vehicles"])
+            templates.push_back({v["name"].get<std::string>(), v["template"].get<std::string>()});
+        ASSERT_GE(templates.size(), 7u);
+    }
+    // Made in the scene as the menu and the driving scene make it: its created hooks have run.
+    SceneObject* load(const std::string& name) {
+        std::string error;
+        SceneObject* original = engine->templateObject(name, &error);
+        EXPECT_NE(original, nullptr) << name << ": " << error;
+        return original ? engine->instantiate(*original) : nullptr;
+    }
+
+    std::unique_ptr<Engine> engine;
+    std::vector<std::pair<std::string, std::string>> templates;  // name, template
+};
+
+// The menu's tabs offer three bumpers, skirts and spoilers and five rim sets on every vehicle: each
+// item is part of this vehicle, at the end of the body it belongs to, and the rims sit in the wheel
+// objects the camber tilts.
+TEST_F(VehicleFittings, EveryVehicleHoldsItsOwnBodyKitRimsAndCamberWheels) {
+    for (const auto& [name, templ] : templates) {
+        SCOPED_TRACE(name);
+        SceneObject* vehicle = load(templ);
+        ASSERT_TRUE(vehicle);
+        const Box body = bodyOf(*vehicle);
+        auto* front = vehicle->getComponent<T_FrontBumper>();
+        auto* rear = vehicle->getComponent<T_RearBumper>();
+        auto* skirts = vehicle->getComponent<T_SideSkirt>();
+        auto* spoilers = vehicle->getComponent<T_Spoiler>();
+        auto* rims = vehicle->getComponent<T_Rings>();
+        auto* camber = vehicle->getComponent<VehicleCamber>();
+        ASSERT_TRUE(front && rear && skirts && spoilers && rims && camber);
+        struct Kind {
+            const char* what;
+            const std::vector<Ref<SceneObject>>& items;
+            std::function<bool(Vec3)> placed;  // where on the body an item belongs
+        };
+        const Kind kinds[] = {
+            {"front bumper", front->FrontBumpers, [&](Vec3 p) { return std::abs(p.z - body.hi.z) < 0.6f; }},
+            {"rear bumper", rear->RearBumpers, [&](Vec3 p) { return std::abs(p.z - body.lo.z) < 0.6f; }},
+            {"side skirt", skirts->SideSkirts, [&](Vec3 p) { return p.y < (body.lo.y + body.hi.y) / 2 && body.holds(p, 0.4f); }},
+            {"spoiler", spoilers->Spoilers, [&](Vec3 p) { return p.y > body.hi.y - 1.0f && body.holds(p, 0.8f); }},
+        };
+        for (const Kind& k : kinds) {
+            ASSERT_GE(k.items.size(), 3u) << k.what;
+            for (std::size_t i = 0; i < k.items.size(); ++i) {
+                SceneObject* item = k.items[i].get();
+                ASSERT_TRUE(item && item->isChildOf(*vehicle)) << k.what << " " << i;
+                if (k.items[i]->getComponentInChildren<MeshRenderer>(true)) {
+                    EXPECT_TRUE(k.placed(item->transform().position())) << k.what << " " << item->path();
+                }
+            }
+        }
+        const Ref<SceneObject>* wheels[] = {&camber->WheelFL, &camber->WheelFR, &camber->WheelRL, &camber->WheelRR};
+        for (const auto* set : {&rims->Ring_0, &rims->Ring_1, &rims->Ring_2, &rims->Ring_3, &rims->Ring_4}) {
+            ASSERT_EQ(set->size(), 4u);
+            for (std::size_t w = 0; w < 4; ++w) {
+                ASSERT_TRUE((*set)[w] && *wheels[w]) << w;
+                EXPECT_TRUE((*set)[w]->isChildOf(**wheels[w])) << (*set)[w]->path();
+            }
+        }
+        ASSERT_TRUE(camber->AirSus);
+        EXPECT_TRUE(front->FrontBumpers[0]->isChildOf(*camber->AirSus)) << "the body kit rides on the air suspension";
+        // What the body is drawn with, kits, wheels and mirrors aside, is inside what it collides
+        // with: no deck or box that bridges and traffic pass through.
+        std::vector<const SceneObject*> outside = {camber->WheelFL.get(), camber->WheelFR.get(), camber->WheelRL.get(),
+                                                   camber->WheelRR.get()};
+        if (auto* view = vehicle->getComponent<VehicleView>(); view && view->Spion) outside.push_back(view->Spion.get());
+        for (const Kind& k : kinds)
+            for (const Ref<SceneObject>& item : k.items) outside.push_back(item.get());
+        for (MeshRenderer* r : vehicle->getComponentsInChildren<MeshRenderer>()) {
+            bool kit = !r->object().getComponent<MeshFilter>();  // a stand-in that draws nothing
+            for (const SceneObject* o : outside) kit = kit || r->object().isChildOf(*o);
+            if (!kit) {
+                EXPECT_TRUE(body.holds(r->bounds().center, 0.3f)) << r->object().path();
+            }
+        }
+    }
+}
+
+// The driver's eye is in the cab; a passenger vehicle has a seat path for each of its ten seats,
+// from its door to a seat inside it; a cargo vehicle has its cargo point.
+TEST_F(VehicleFittings, EveryVehicleHasADriversEyeAndSeatPathsOrACargoPoint) {
+    int passengerVehicles = 0;
+    for (const auto& [name, templ] : templates) {
+        SCOPED_TRACE(name);
+        SceneObject* vehicle = load(templ);
+        ASSERT_TRUE(vehicle);
+        const Box body = bodyOf(*vehicle);
+        auto* view = vehicle->getComponent<VehicleView>();
+        ASSERT_TRUE(view && view->driverView);
+        EXPECT_TRUE(body.holds(view->driverView->transform().position())) << "an eye outside the body";
+        EXPECT_GT(view->driverView->transform().position().y, body.lo.y + 0.8f) << "an eye down at the floor";
+
+        if (auto* cargo = vehicle->getComponent<PickupManager>()) {
+            EXPECT_TRUE(cargo->cargoPoint && cargo->cargoPoint->isChildOf(*vehicle));
+            continue;
+        }
+        auto* passengers = vehicle->getComponent<PenumpangManager>();
+        ASSERT_NE(passengers, nullptr) << "neither passengers nor cargo";
+        ++passengerVehicles;
+        EXPECT_TRUE(passengers->ridePoint && passengers->ridePoint->isChildOf(*vehicle));
+        WaypointManager* seats = nullptr;
+        for (auto* table : vehicle->getComponentsInChildren<WaypointManager>(true))
+            if (table->object().tag() == "Waypoint") seats = table;
+        ASSERT_NE(seats, nullptr) << "no seat-path table tagged Waypoint";
+        for (int seat = 1; seat <= 10; ++seat) {
+            WaypointsHolder* path = seats->seatPath(seat);
+            ASSERT_TRUE(path && path->waypoints.size() >= 2) << "seat " << seat;
+            const Waypoint* last = path->waypoints.back().get();
+            ASSERT_NE(last, nullptr) << "seat " << seat;
+            EXPECT_EQ(last->callFunction, "Sit") << "seat " << seat;
+            EXPECT_TRUE(body.holds(last->transform().position(), 0.2f)) << "seat " << seat << " outside the body";
+        }
+    }
+    EXPECT_GE(passengerVehicles, 4);
+}
+
+}  // namespace
+}  // namespace lintas
