@@ -140,6 +140,11 @@ void Autopilot::beforeFrame(float dt) {
 // One button a frame, as a hand would, each after the last has been seen.
 void Autopilot::menuStep() {
     if (trips_ == 0 && gameManager(engine_)) {  // started in the driving scene: the route is the store's
+        // It steers with the steering buttons' target, which the menu's control setting selects.
+        if (keys::Setir.read() != stored::kControlButtons) {
+            keys::Setir.write(std::string(stored::kControlButtons));
+            log::info("Autopilot: the steering is set to the buttons, as the menu's control setting does");
+        }
         phase_ = Phase::Loading;
         phaseTime_ = 0;
         return;
