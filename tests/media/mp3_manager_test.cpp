@@ -4,9 +4,11 @@
 
 #include <sndfile.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 #include "media/mp3_manager.h"
@@ -71,9 +73,14 @@ protected:
         frames(1);
         return m;
     }
-    // Frames until the song asked for has been read and plays (or was given up).
+    // Frames until the song asked for has been read and plays (or was given up). The song is read
+    // on a worker thread, so each frame also gives it time: a fast build runs 600 frames sooner
+    // than the worker reads one song.
     void loaded(MP3Manager* m) {
-        for (int i = 0; i < 600 && m->loading(); ++i) frames(1);
+        for (int i = 0; i < 600 && m->loading(); ++i) {
+            frames(1);
+            if (m->loading()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         ASSERT_FALSE(m->loading());
     }
     static std::string playing(MP3Manager* m) {
