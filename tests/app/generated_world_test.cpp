@@ -150,14 +150,16 @@ TEST_F(GeneratedWorld, EveryCityReachesEveryOtherOnTheRoadGraph) {
     });
     RoadGraph roads;
     EXPECT_TRUE(roads.build(nodes, connections).empty()) << "connections to nodes that are not there";
-    // Nodes 20 to 40 m apart, but for the ferry's one crossing.
+    // Nodes 20 to 40 m apart, but for the ferry's one crossing, which only sails east.
     int longOnes = 0;
     for (int i = 0; i < roads.nodeCount(); ++i)
         for (const RoadEdge& e : roads.connections(i)) {
             EXPECT_GT(e.length, 5) << "node " << roads.nodeID(i);
-            longOnes += e.length > 40;
+            if (e.length <= 40) continue;
+            ++longOnes;
+            EXPECT_GT(roads.position(static_cast<int>(e.to)).x, roads.position(i).x) << "the ferry sails west";
         }
-    EXPECT_EQ(longOnes, 2) << "the ferry's crossing, both ways";
+    EXPECT_EQ(longOnes, 1) << "the ferry's crossing, west to east";
 
     for (int from = 1; from <= 8; ++from) {
         SceneObject* start = cities->findChild("Spawn" + std::to_string(from));

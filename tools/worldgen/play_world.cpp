@@ -43,7 +43,7 @@ Json barrier() {
 }
 
 // The road graph: both roads end to end, each city's cross street joined to both at their
-// junctions, the ferry one connection from quay to quay.
+// junctions, the ferry one connection from the west quay to the east one.
 Json roadGraph(const World& world) {
     Json nodes = Json::array(), connections = Json::array();
     int next = 0;
@@ -54,9 +54,12 @@ Json roadGraph(const World& world) {
         nodes.push_back(o);
         return next++;
     };
-    auto connect = [&](int a, int b) {
+    // oneWay: from a to b only (the connection's type 1).
+    auto connect = [&](int a, int b, bool oneWay = false) {
         Json o = object("Connection " + num(static_cast<int>(connections.size())));
-        o["components"] = Json::array({{{"type", "GraphwayConnection"}, {"nodeIDA", a}, {"nodeIDB", b}}});
+        Json c = {{"type", "GraphwayConnection"}, {"nodeIDA", a}, {"nodeIDB", b}};
+        if (oneWay) c["connectionType"] = 1;
+        o["components"] = Json::array({c});
         connections.push_back(o);
     };
     const double end = kTerrains * kTerrainSize;
@@ -79,10 +82,14 @@ Json roadGraph(const World& world) {
             xs.insert(xs.end(), part.begin() + (xs.empty() ? 0 : 1), part.end());
         }
         int previous = -1;
+        double previousX = 0;
         for (double x : xs) {
             int id = node(road.centre(x));
-            if (previous >= 0) connect(previous, id);
+            // The ferry sails from the west quay to the east one and stays there: westwards the
+            // way is the south road's bridge.
+            if (previous >= 0) connect(previous, id, r == 0 && world.inStrait((previousX + x) / 2));
             previous = id;
+            previousX = x;
             for (int n = 1; n <= kTerrains; ++n)
                 if (x == World::cityX(n)) junction[r].push_back(id);
         }
