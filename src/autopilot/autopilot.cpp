@@ -20,6 +20,7 @@ namespace lintas::autopilot {
 namespace {
 
 constexpr float kStuckLimit = 60;       // s standing with nothing in the way
+constexpr float kJamLimit = 180;        // s standing behind traffic away from a red light
 constexpr float kWrongWayLimit = 20;    // s heading against the route while moving
 constexpr float kProgressEvery = 10;    // s of game time between progress lines
 constexpr float kHalfLength = 6;        // m from the vehicle's middle to its front, a bus's
@@ -316,6 +317,8 @@ float Autopilot::hazardSpeed(const Pose& pose, const Steering& steering, bool& w
         RaycastHit hit;
         if (!Physics::raycast(from, look, hit, reach, solids)) continue;
         if (hit.normal.y > 0.6f) continue;  // the road rising ahead
+        // Nearer than the front bumper: something pressed against the side, not in the way.
+        if (hit.distance < kHalfLength - 1) continue;
         SceneObject* it = hit.object();
         float v = stopWithin(hit.distance - kHalfLength - kGap);
         // A car across its way or coming towards it that stands waiting for the player: after a
@@ -339,11 +342,14 @@ float Autopilot::hazardSpeed(const Pose& pose, const Steering& steering, bool& w
         }
     }
 
-    // Red lights and closed crossings: their volumes across our lane.
+    // Red lights and closed crossings: their volumes on our lane ahead, along the route, so that a
+    // turn does not stop for the light of the lane it turns away from.
+    const float redLook = kRedLook + speed * speed / (2 * kBrakeRate);
     for (SceneObject* red : engine_.findAllWithTag("LampuMerah")) {
-        Vec3 rel = flat(red->transform().position() - pose.position);
-        float ahead = glm::dot(rel, heading), across = glm::dot(rel, Vec3{heading.z, 0, -heading.x});
-        if (ahead < kHalfLength - 1 || ahead > kRedLook + speed * speed / (2 * kBrakeRate) || std::abs(across) > 8) continue;
+        Vec3 at = red->transform().position();
+        if (glm::length(flat(at - pose.position)) > redLook + kHalfLength + 4) continue;
+        float ahead = follower_.aheadOnLane(at, redLook, 3.5f);
+        if (ahead < kHalfLength - 1) continue;
         float room = ahead - kHalfLength - 1.5f;
         // Already at the line when it changed: go on rather than stop across it.
         if (room < 1 && speed > 4) continue;
@@ -422,9 +428,11 @@ void Autopilot::driveStep(float dt) {
     lastSteer_ = s.steer;
     indicate(s.turnAhead);
 
-    bool deliberate = waitingAtRed || target < 0.5f;
-    stuckTime_ = std::abs(pose.speed) < 0.5f && !deliberate ? stuckTime_ + dt : 0;
-    if (stuckTime_ > kStuckLimit) return fail("stuck for 60 s");
+    // Waiting behind traffic is stuck too once it lasts: a jam that never clears must end the run.
+    bool behindTraffic = target < 0.5f;
+    stuckTime_ = std::abs(pose.speed) < 0.5f && !waitingAtRed ? stuckTime_ + dt : 0;
+    if (!behindTraffic && stuckTime_ > kStuckLimit) return fail("stuck for 60 s");
+    if (behindTraffic && stuckTime_ > kJamLimit) return fail("stuck in traffic for 180 s, " + held_);
     wrongWayTime_ = std::abs(follower_.headingError()) > 2.2f && std::abs(pose.speed) > 1 ? wrongWayTime_ + dt : 0;
     if (wrongWayTime_ > kWrongWayLimit) return fail("going the wrong way");
 }

@@ -47,6 +47,18 @@ Vec3 RouteFollower::directionAt(float along) const {
     return unitFlat(points_[i + 1] - points_[i]);
 }
 
+// The lane's side at a point of the line: at a corner it points along the bisector, lengthened so
+// that the lane keeps its distance from both legs (a mitre, at most twice), so the lane turns at
+// its own corner instead of running on to the middle line's and jumping across.
+Vec3 RouteFollower::sideAt(std::size_t i) const {
+    Vec3 out = rightOf(unitFlat(points_[std::min(i + 1, points_.size() - 1)] - points_[i == points_.size() - 1 ? i - 1 : i]));
+    if (i == 0 || i == points_.size() - 1) return out;
+    Vec3 in = rightOf(unitFlat(points_[i] - points_[i - 1]));
+    Vec3 bisector = unitFlat(in + out);
+    float cosHalf = std::max(glm::dot(bisector, out), 0.5f);
+    return bisector / cosHalf;
+}
+
 Vec3 RouteFollower::pointAt(float along) const {
     along = std::clamp(along, 0.0f, lengths_.back());
     auto it = std::upper_bound(lengths_.begin(), lengths_.end(), along);
@@ -55,7 +67,8 @@ Vec3 RouteFollower::pointAt(float along) const {
     float span = lengths_[i + 1] - lengths_[i];
     float t = span > 0 ? (along - lengths_[i]) / span : 0;
     Vec3 p = points_[i] + (points_[i + 1] - points_[i]) * t;
-    return p - rightOf(unitFlat(points_[i + 1] - points_[i])) * laneOffset;
+    Vec3 side = sideAt(i) * (1 - t) + sideAt(i + 1) * t;
+    return p - side * laneOffset;
 }
 
 // The nearest point of the line, searched near the last one so that a route passing close to
@@ -88,6 +101,19 @@ void RouteFollower::locate(Vec3 position) {
     located_ = true;
     Vec3 dir = directionAt(along_);
     side_ = glm::dot(flat(position - pointAt(along_)), rightOf(dir));
+}
+
+float RouteFollower::aheadOnLane(Vec3 point, float maxAhead, float maxSide) const {
+    if (!hasLine()) return -1;
+    float best = maxSide, found = -1;
+    for (float a = 0; a <= maxAhead && along_ + a <= lengths_.back(); a += 1) {
+        float d = glm::length(flat(pointAt(along_ + a) - point));
+        if (d <= best) {
+            best = d;
+            found = a;
+        }
+    }
+    return found;
 }
 
 Steering RouteFollower::follow(const Pose& pose) {

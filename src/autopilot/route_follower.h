@@ -37,6 +37,10 @@ public:
 
     Steering follow(const Pose& pose);
 
+    // How far ahead along the lane a point lies that stands within `maxSide` m of it, searched up
+    // to `maxAhead` m on; negative when the lane does not pass it.
+    float aheadOnLane(Vec3 point, float maxAhead, float maxSide) const;
+
     float distanceAlong() const { return along_; }           // m from the line's start
     float distanceLeft() const;                               // m to its end
     float sideError() const { return side_; }                 // m the vehicle is right of its lane
@@ -44,6 +48,7 @@ public:
 
 private:
     Vec3 pointAt(float along) const;      // on the lane, `along` m from the start
+    Vec3 sideAt(std::size_t point) const;  // to the right of the line at a point, one lane offset long
     Vec3 directionAt(float along) const;  // of the line there, flat and unit
     void locate(Vec3 position);
 
