@@ -19,12 +19,14 @@
 #include "navigation/road_graph.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/physics/physics.h"
+#include "platform/render/renderer.h"
 #include "platform/render/texture.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_file.h"
 #include "platform/store/store.h"
 #include "pooling/recycler_manager.h"
 #include "traffic/traffic_point.h"
+#include "world/scenery_dressing.h"
 
 namespace lintas {
 namespace {
@@ -267,6 +269,23 @@ TEST_F(GeneratedWorld, EveryBuiltInLiveryLoadsAndLooksUnlikeTheOthers) {
             colours.insert(t->pixels()[i] | t->pixels()[i + 1] << 8 | t->pixels()[i + 2] << 16);
         EXPECT_GE(colours.size(), 3u) << name << " is hardly a pattern";
     }
+
+    // The vans and the minibus of the traffic share the material that is dressed with one of them.
+    auto pools = load("generated/pools");
+    ASSERT_TRUE(pools);
+    auto* dresser = pools->getComponentInChildren<RandomTextureAI>(true);
+    ASSERT_NE(dresser, nullptr);
+    ASSERT_TRUE(dresser->vehicleMaterial);
+    int wearing = 0;
+    for (int n = 1; n <= 20; ++n) {
+        auto car = load("generated/cars/car" + std::to_string(n));
+        ASSERT_TRUE(car);
+        SceneObject* body = car->findChild("Body");
+        ASSERT_NE(body, nullptr);
+        wearing += body->getComponent<MeshRenderer>()->sharedMaterial() == dresser->vehicleMaterial;
+    }
+    EXPECT_GE(wearing, 3);
+    EXPECT_LT(wearing, 20) << "the other cars keep their own colours";
 }
 
 // The sounds the game's scenes and templates name, and whether each is played as a loop.

@@ -185,7 +185,9 @@ Json pools() {
                         {"Template", {{"template", trafficCarTemplate(n)}}},
                         {"PoolParent", {{"ref", "Traffic Cars"}}}});
     o["components"] = Json::array({{{"type", "RecyclerManager"}, {"Pools", list}}});
-    o["children"] = Json::array({object("Traffic Cars")});
+    Json livery = object("Traffic livery");
+    livery["components"] = Json::array({{{"type", "RandomTextureAI"}, {"vehicleMaterial", kLiveriedMaterial}}});
+    o["children"] = Json::array({object("Traffic Cars"), livery});
     return o;
 }
 

@@ -90,9 +90,15 @@ Json car(int n, const CarShape& c) {
     o["components"] = Json::array({body, boxCollider({c.width, total, c.length}, {0, wheelY - 0.1 + total / 2, 0}, false), wheels, controller});
 
     Json paint = color(c.r, c.g, c.b);
-    children.push_back(box("Body", {0, bodyY, 0}, {c.width, c.bodyHeight, c.length}, paint, false));
+    const std::string kind = c.kind;
+    const bool liveried = kind == "van" || kind == "minibus";
+    auto painted = [&](Json part) {
+        if (liveried) part["components"][1]["materials"] = Json::array({kLiveriedMaterial});
+        return part;
+    };
+    children.push_back(painted(box("Body", {0, bodyY, 0}, {c.width, c.bodyHeight, c.length}, paint, false)));
     double cabinY = bodyY + c.bodyHeight / 2 + c.cabinHeight / 2;
-    bool lorry = std::string(c.kind) == "lorry";
+    bool lorry = kind == "lorry";
     if (lorry) {
         // A cab at the front and a box behind it.
         children.push_back(box("Cabin", {0, cabinY, c.length / 2 - 1.0}, {c.width - 0.1, c.cabinHeight, 1.9}, paint, false));
@@ -101,7 +107,7 @@ Json car(int n, const CarShape& c) {
         children.push_back(box("Glass", {0, cabinY + 0.15, c.length / 2 - 0.04}, {c.width - 0.3, c.cabinHeight * 0.5, 0.04},
                                color(0.1, 0.12, 0.15), false));
     } else {
-        children.push_back(box("Cabin", {0, cabinY, c.cabinShift}, {c.width - 0.14, c.cabinHeight, c.cabinLength}, paint, false));
+        children.push_back(painted(box("Cabin", {0, cabinY, c.cabinShift}, {c.width - 0.14, c.cabinHeight, c.cabinLength}, paint, false)));
         children.push_back(box("Glass", {0, cabinY, c.cabinShift}, {c.width - 0.1, c.cabinHeight * 0.7, c.cabinLength - 0.2},
                                color(0.1, 0.12, 0.15), false));
     }
@@ -130,6 +136,11 @@ Json car(int n, const CarShape& c) {
 std::string trafficCarTemplate(int n) { return "generated/cars/car" + std::to_string(n); }
 
 bool writeTrafficCars(const std::string& root, std::string& error) {
+    Json liveried;
+    liveried["format"] = 1;
+    liveried["material"] = material(color(1, 1, 1));
+    liveried["material"]["floats"]["_Glossiness"] = 0.6;
+    if (!writeJson(root + "/materials/" + kLiveriedMaterial + ".json", liveried, error)) return false;
     for (int n = 1; n <= kTrafficCars; ++n)
         if (!writeJson(root + "/templates/" + trafficCarTemplate(n) + ".json", templateFile(car(n, kShapes[n - 1])), error))
             return false;
