@@ -254,7 +254,7 @@ TEST_F(GeneratedWorld, EveryGeneratedTemplateLoadsAndTheVehicleListMatchesTheVeh
 }
 
 // The garage's numbered liveries load as the menu loads them, each a picture of its own and none
-// a single flat colour.
+// a single flat colour, each with its swatch for the garage's buttons.
 TEST_F(GeneratedWorld, EveryBuiltInLiveryLoadsAndLooksUnlikeTheOthers) {
     std::set<std::vector<std::uint8_t>> seen;
     for (int n = 0; n <= 93; ++n) {
@@ -268,6 +268,7 @@ TEST_F(GeneratedWorld, EveryBuiltInLiveryLoadsAndLooksUnlikeTheOthers) {
         for (std::size_t i = 0; i + 3 < t->pixels().size(); i += 4)
             colours.insert(t->pixels()[i] | t->pixels()[i + 1] << 8 | t->pixels()[i + 2] << 16);
         EXPECT_GE(colours.size(), 3u) << name << " is hardly a pattern";
+        EXPECT_TRUE(Texture::resource("Livery/Swatch-" + std::to_string(n))) << "the garage's button for " << name;
     }
 
     // The vans and the minibus of the traffic share the material that is dressed with one of them.

@@ -200,23 +200,37 @@ const Pattern kPatterns[] = {stripes, broadBand, twoTone, chevrons, dots, gradie
 
 std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 1.0) * 255 + 0.5); }
 
-std::string png(const Paint& paint) {
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kLiveryWidth) * kLiveryHeight * 3);
-    for (int row = 0; row < kLiveryHeight; ++row) {
-        // The top row is the front: the mesh's v runs from the rear up to it.
-        double x = (1 - (row + 0.5) / kLiveryHeight) * kLength;
-        for (int column = 0; column < kLiveryWidth; ++column) {
-            Rgb c = paint(x, (column + 0.5) / kLiveryWidth * kSide);
-            std::uint8_t* p = &rgb[(static_cast<std::size_t>(row) * kLiveryWidth + column) * 3];
+// A picture of `width` × `height` whose pixel (column, row) shows the side at `where`(column, row).
+template <typename Where>
+std::string png(const Paint& paint, int width, int height, Where where) {
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            auto [x, y] = where(column + 0.5, row + 0.5);
+            Rgb c = paint(x, y);
+            std::uint8_t* p = &rgb[(static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column)) * 3];
             p[0] = channel(c.r);
             p[1] = channel(c.g);
             p[2] = channel(c.b);
         }
-    }
     std::string bytes;
     auto append = [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), size); };
-    stbi_write_png_to_func(append, &bytes, kLiveryWidth, kLiveryHeight, 3, rgb.data(), kLiveryWidth * 3);
+    stbi_write_png_to_func(append, &bytes, width, height, 3, rgb.data(), width * 3);
     return bytes;
+}
+
+std::string livery(const Paint& paint) {
+    // The top row is the front: the mesh's v runs from the rear up to it.
+    return png(paint, kLiveryWidth, kLiveryHeight, [](double column, double row) {
+        return std::pair{(1 - row / kLiveryHeight) * kLength, column / kLiveryWidth * kSide};
+    });
+}
+
+std::string swatch(const Paint& paint) {
+    // The side as it stands, the front to the right.
+    return png(paint, kSwatchWidth, kSwatchHeight, [](double column, double row) {
+        return std::pair{column / kSwatchWidth * kLength, (1 - row / kSwatchHeight) * kSide};
+    });
 }
 
 }  // namespace
@@ -234,21 +248,28 @@ bool writeLiveries(std::uint32_t seed, const std::string& root, std::string& err
     // which packs these flat colours smallest and quickest.
     stbi_write_force_png_filter = 0;
     stbi_write_png_compression_level = 3;
-    std::vector<std::string> files(kLiveries);
+    std::vector<std::string> liveries(kLiveries), swatches(kLiveries);
     std::atomic<int> next{0};
     auto draw = [&] {
-        for (int n = next++; n < kLiveries; n = next++) files[static_cast<std::size_t>(n)] = png(paints[static_cast<std::size_t>(n)]);
+        for (int n = next++; n < kLiveries; n = next++) {
+            const auto i = static_cast<std::size_t>(n);
+            liveries[i] = livery(paints[i]);
+            swatches[i] = swatch(paints[i]);
+        }
     };
     std::vector<std::thread> crew;
     for (unsigned i = 1; i < std::clamp(std::thread::hardware_concurrency(), 1u, 4u); ++i) crew.emplace_back(draw);
     draw();
     for (std::thread& t : crew) t.join();
     for (int n = 0; n < kLiveries; ++n) {
-        if (files[static_cast<std::size_t>(n)].empty()) {
+        const auto i = static_cast<std::size_t>(n);
+        if (liveries[i].empty() || swatches[i].empty()) {
             error = "cannot draw livery " + std::to_string(n);
             return false;
         }
-        if (!writeText(root + "/textures/Livery/Livery-" + std::to_string(n) + ".png", files[static_cast<std::size_t>(n)], error))
+        const std::string folder = root + "/textures/Livery/";
+        if (!writeText(folder + "Livery-" + std::to_string(n) + ".png", liveries[i], error) ||
+            !writeText(folder + "Swatch-" + std::to_string(n) + ".png", swatches[i], error))
             return false;
     }
     return true;
