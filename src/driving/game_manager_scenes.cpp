@@ -26,6 +26,7 @@ Routine GameManager::LoadSceneAwal(std::string terrain) {
 }
 
 Routine GameManager::LoadSceneSpawn(std::string currentScene, std::string nextScene, std::int32_t sensorID) {
+    Engine::current().prepareScene(nextScene);  // read while the screen darkens, off the frame
     startRoutine(ScreenFadeIn(0.5f));
     co_await waitSeconds(1);  // the screen is half dark
 

@@ -265,6 +265,30 @@ TEST_F(SceneFileTest, AnIntOperationRefusesNumbersNoIntHolds) {
     EXPECT_EQ(w->power, 7);
 }
 
+TEST_F(SceneFileTest, APreparedLoadLandsInTheSameFramesAndAMissingOneFailsAlike) {
+    engine->loadScene("Street");
+    frames(1);
+    engine->prepareScene("Room");
+    engine->prepareScene("Atlantis");
+    frames(3);
+    SceneLoad room = engine->loadSceneAdditive("Room");
+    frames(1);
+    EXPECT_GT(room.progress(), 0.0f);
+    EXPECT_FALSE(room.done());
+    EXPECT_EQ(engine->find("Door"), nullptr);  // built, not yet in the world
+    frames(1);
+    EXPECT_TRUE(room.done());
+    SceneObject* door = engine->find("Door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_NEAR(door->transform().position().x, 10, 1e-5);
+
+    LogCapture log;
+    SceneLoad missing = engine->loadSceneAdditive("Atlantis");
+    frames(2);
+    EXPECT_TRUE(missing.failed());
+    EXPECT_TRUE(log.containsAt(LogLevel::Error, "Scene 'Atlantis' does not exist"));
+}
+
 TEST_F(SceneFileTest, AdditiveLoadsReportProgressAndUnloadEndsTheScene) {
     engine->loadScene("Street");
     frames(1);

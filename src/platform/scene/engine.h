@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <random>
 #include <string>
@@ -105,6 +106,10 @@ public:
     SceneLoad loadScene(const std::string& name);
     // Adds the scene beside what is loaded, over the next frames.
     SceneLoad loadSceneAdditive(const std::string& name);
+    // Reads and parses the scene's file on a worker thread, for a loadSceneAdditive to come: that
+    // load takes the parsed file (waiting for it if need be), so its frames only build and join.
+    // It lands in the same frames either way; a scene change drops what was never loaded.
+    void prepareScene(const std::string& name);
     SceneLoad unloadScene(const std::string& name);  // at the end of this frame
     bool isSceneLoaded(std::string_view name) const;
     Scene* scene(std::string_view name) const;
@@ -173,6 +178,11 @@ private:
         LoadKind kind = LoadKind::Replace;
         LoadStage stage = LoadStage::Asked;
         std::shared_ptr<SceneText> read;
+        std::unique_ptr<Scene> built;  // when the file was prepared: built in the first frame
+    };
+    struct PreparedScene {
+        std::shared_ptr<SceneText> text;
+        std::string error;
     };
 
     // Lifecycle, called by objects and components.
@@ -235,6 +245,7 @@ private:
     std::deque<std::vector<SceneObject*>> changedScratch_;  // one per nested activation
     std::vector<SceneObject*> markStack_;
     std::vector<PendingLoad> loads_;
+    std::unordered_map<std::string, std::future<PreparedScene>> prepared_;  // by scene name
     RoutineScheduler scheduler_;
     std::unique_ptr<SceneObject> engineRoutineOwner_;
 

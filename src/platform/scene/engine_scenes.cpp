@@ -23,11 +23,21 @@ SceneLoad Engine::loadSceneAdditive(const std::string& name) { return queueLoad(
 
 SceneLoad Engine::unloadScene(const std::string& name) { return queueLoad(name, LoadKind::Unload); }
 
+void Engine::prepareScene(const std::string& name) {
+    if (prepared_.contains(name)) return;
+    // Reading and parsing touch no engine state but the content roots, which never change.
+    prepared_[name] = std::async(std::launch::async, [this, name] {
+        PreparedScene p;
+        p.text = SceneFileLoader::readScene(*this, name, p.error);
+        return p;
+    });
+}
+
 SceneLoad Engine::queueLoad(const std::string& name, LoadKind kind) {
     SceneLoad load;
     load.state_ = std::make_shared<SceneLoad::State>();
     load.state_->scene = name;
-    loads_.push_back({load, kind, LoadStage::Asked, nullptr});
+    loads_.push_back({load, kind, LoadStage::Asked, nullptr, nullptr});
     return load;
 }
 
@@ -106,7 +116,19 @@ void Engine::advanceLoads() {
         }
         std::string error;
         if (p.stage == LoadStage::Asked) {  // read this frame, built and joined at the next frame's end
-            p.read = SceneFileLoader::readScene(*this, st.scene, error);
+            if (auto ready = prepared_.find(st.scene); ready != prepared_.end()) {
+                PreparedScene prepared = ready->second.get();
+                prepared_.erase(ready);
+                p.read = std::move(prepared.text);
+                error = std::move(prepared.error);
+                // The reading was done elsewhere: this frame builds, the next one joins.
+                if (p.read) {
+                    p.built = SceneFileLoader::buildScene(*this, *p.read, st.scene, error);
+                    if (!p.built) p.read = nullptr;
+                }
+            } else {
+                p.read = SceneFileLoader::readScene(*this, st.scene, error);
+            }
             if (!p.read) {
                 log::error(error);
                 finish(p, true);
@@ -117,7 +139,8 @@ void Engine::advanceLoads() {
             loads_.push_back(std::move(p));
             continue;
         }
-        std::unique_ptr<Scene> scene = SceneFileLoader::buildScene(*this, *p.read, st.scene, error);
+        std::unique_ptr<Scene> scene =
+            p.built ? std::move(p.built) : SceneFileLoader::buildScene(*this, *p.read, st.scene, error);
         if (!scene) {
             log::error(error);
             finish(p, true);
@@ -168,6 +191,7 @@ void Engine::replaceEverything(PendingLoad& p) {
     commitStore();
     endAllObjects();
     // Additive loads asked for before the change belong to the old world.
+    prepared_.clear();
     for (PendingLoad& old : loads_) {
         old.load.state_->failed = true;
         old.load.state_->done = true;
