@@ -23,7 +23,8 @@ void MenuManager::createVehicle() {
         position = RespawnPoint->transform().position();
         rotation = RespawnPoint->transform().rotation();
     }
-    instantiate(**original, position, rotation);
+    // On the stand, so that it turns when the turntable the stand is on turns.
+    instantiate(**original, position, rotation, RespawnPoint.get());
 }
 
 void MenuManager::showVehicleDetails() {

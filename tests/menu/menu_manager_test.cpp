@@ -9,11 +9,14 @@
 #include "menu_fixture.h"
 #include "platform/input/input.h"
 #include "platform/ui/file_browser.h"
+#include "platform/ui/rect_transform.h"
 #include "vehicle/vehicle_view.h"
 
 #include <stb/stb_image_write.h>
 #include <unistd.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -105,6 +108,43 @@ TEST_F(MenuTest, ABalanceOfThePriceBuysAndOneBelowOffersMoneyOrWarns) {
         EXPECT_EQ(shown("Shop"), c.panel && std::string(c.panel) == "Shop");
         EXPECT_EQ(shown("warningPanel"), c.panel && std::string(c.panel) == "warningPanel");
     }
+}
+
+// The garage's turn buttons turn the vehicle on show with its turntable while a finger holds them,
+// and back to where it stood when the finger lifts.
+TEST_F(MenuTest, HoldingATurnButtonTurnsTheVehicleOnShowAndLettingGoTurnsItBack) {
+    keys::Policy.write(keys::kPolicyAccepted);
+    openMenu();
+    frames(240);  // the garage has faded in
+    InputSystem& input = engine->system<InputSystem>();
+    SceneObject* vehicle = engine->findWithTag("Player");
+    ASSERT_NE(vehicle, nullptr);
+    const Quat standing = vehicle->transform().rotation();
+    // Turned from where it stood, degrees, positive clockwise seen from above.
+    auto turned = [&] {
+        Vec3 f = glm::inverse(standing) * vehicle->transform().forward();
+        return glm::degrees(std::atan2(f.x, f.z));
+    };
+    for (auto [button, degrees] : {std::pair{"CanvasGarage/Turn right", 50.0f}, std::pair{"CanvasGarage/Turn left", -50.0f}}) {
+        SCOPED_TRACE(button);
+        SceneObject* control = find(std::string("Canvas/") + button);
+        ASSERT_NE(control, nullptr);
+        std::array<Vec2, 4> c = control->getComponent<RectTransform>()->corners();
+        input.setTouch(0, (c[0] + c[2]) * 0.5f);
+        frames(20);
+        EXPECT_NEAR(turned(), degrees, 0.5f);
+        input.endTouch(0);
+        frames(20);
+        EXPECT_NEAR(turned(), 0, 0.5f);
+    }
+    // A finger that lifts halfway through the turn brings it back all the same.
+    SceneObject* control = find("Canvas/CanvasGarage/Turn left");
+    std::array<Vec2, 4> c = control->getComponent<RectTransform>()->corners();
+    input.setTouch(0, (c[0] + c[2]) * 0.5f);
+    frames(4);
+    input.endTouch(0);
+    frames(30);
+    EXPECT_NEAR(turned(), 0, 0.5f);
 }
 
 TEST_F(MenuTest, ChoosingTheVehicleStoresItAndTheNextMenuShowsIt) {
