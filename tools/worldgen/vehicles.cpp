@@ -1,5 +1,6 @@
 #include "vehicles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -497,7 +498,8 @@ Json fittings(const Design& d) {
     place(eye, d.eye);
     c.push_back(eye);
     Json mirrors = object("SpionSet");
-    double mirrorY = d.eye.y - 0.2, mirrorZ = d.windscreenZ + 0.15, mirrorX = w / 2 + 0.35;
+    // Far enough ahead of the eye that both show at the edges of the driver's view.
+    double mirrorY = d.eye.y - 0.2, mirrorZ = std::max(d.windscreenZ + 0.15, d.eye.z + 1.1), mirrorX = w / 2 + 0.3;
     mirrors["children"] = Json::array({mirror("Spion kiri", "UI/mirror_left", {-mirrorX, mirrorY, mirrorZ}),
                                        mirror("Spion kanan", "UI/mirror_right", {mirrorX, mirrorY, mirrorZ})});
     c.push_back(mirrors);
