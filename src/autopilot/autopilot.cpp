@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <ostream>
 
 #include "driving/game_manager.h"
@@ -85,15 +86,46 @@ double residentMB() {
     return static_cast<double>(resident) * 4096 / (1024 * 1024);
 }
 
-GameManager* gameManager(Engine& engine) {
-    SceneObject* o = engine.findWithTag("GameController");
-    return o ? o->getComponent<GameManager>() : nullptr;
-}
-
 }  // namespace
 
 Autopilot::Autopilot(Engine& engine, Options options, std::ostream& out)
     : engine_(engine), options_(std::move(options)), out_(out) {}
+
+// Kept between frames: looking it up walks every loaded scene.
+GameManager* Autopilot::game() const {
+    if (GameManager* gm = game_.get(); gm && gm->object().activeInHierarchy()) return gm;
+    SceneObject* o = engine_.findWithTag("GameController");
+    game_ = o ? o->getComponent<GameManager>() : nullptr;
+    return game_.get();
+}
+
+const std::vector<SceneObject*>& Autopilot::tagged(Sight sight) const { return seen_[static_cast<std::size_t>(sight)]; }
+
+// One walk over the loaded scenes a second (and whenever a scene comes or goes) finds everything the
+// drive looks for, switched on or not; each frame keeps the ones still there and switched on, so a
+// light that turns red is seen at once.
+void Autopilot::look(float dt) {
+    static constexpr std::string_view kTags[kSights] = {"LampuMerah", "Penumpang", "Pickup", "POM", "Kapal", "Finish"};
+    sinceLook_ += dt;
+    std::vector<Scene*> scenes = engine_.loadedScenes();
+    if (sinceLook_ >= 1 || scenes.size() != scenesSeen_) {
+        sinceLook_ = 0;
+        scenesSeen_ = scenes.size();
+        for (auto& list : found_) list.clear();
+        std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+            for (std::size_t i = 0; i < kSights; ++i)
+                if (o.compareTag(kTags[i])) found_[i].emplace_back(&o);
+            for (const auto& c : o.children()) walk(*c);
+        };
+        for (Scene* sc : scenes)
+            for (const auto& root : sc->roots()) walk(*root);
+    }
+    for (std::size_t i = 0; i < kSights; ++i) {
+        seen_[i].clear();
+        for (const Ref<SceneObject>& r : found_[i])
+            if (SceneObject* o = r.get(); o && o->activeInHierarchy()) seen_[i].push_back(o);
+    }
+}
 
 void Autopilot::handBack() {
     if (handedBack_) return;
@@ -112,7 +144,7 @@ void Autopilot::fail(const std::string& why) {
 
 std::string Autopilot::where() const {
     std::string terrain = "no terrain";
-    if (GameManager* gm = gameManager(engine_); gm && gm->Esquina) {
+    if (GameManager* gm = game(); gm && gm->Esquina) {
         terrain = gm->Esquina->name();
         if (terrain.size() > 5 && terrain.ends_with(" Data")) terrain.resize(terrain.size() - 5);
     }
@@ -140,7 +172,7 @@ void Autopilot::beforeFrame(float dt) {
 
 // One button a frame, as a hand would, each after the last has been seen.
 void Autopilot::menuStep() {
-    if (trips_ == 0 && gameManager(engine_)) {  // started in the driving scene: the route is the store's
+    if (trips_ == 0 && game()) {  // started in the driving scene: the route is the store's
         // It steers with the steering buttons' target, which the menu's control setting selects.
         if (keys::Setir.read() != stored::kControlButtons) {
             keys::Setir.write(std::string(stored::kControlButtons));
@@ -203,7 +235,7 @@ void Autopilot::menuStep() {
 }
 
 void Autopilot::loadingStep() {
-    GameManager* gm = gameManager(engine_);
+    GameManager* gm = game();
     if (!gm || !gm->player || !gm->Esquina) {
         if (phaseTime_ > 120) fail("the driving scene did not come up");
         return;
@@ -239,12 +271,11 @@ void Autopilot::refreshRoute() {
     points.reserve(w.size());
     for (const auto& p : w) points.push_back(p.position);
     routeEnd_ = w.back().position;
-    routePoints_ = w.size();
     follower_.setLine(std::move(points));
 }
 
 bool Autopilot::readPose(Pose& pose) {
-    GameManager* gm = gameManager(engine_);
+    GameManager* gm = game();
     SceneObject* player = gm ? gm->player.get() : nullptr;
     if (!player) return false;
     pose.position = player->transform().position();
@@ -283,7 +314,7 @@ void Autopilot::hold() {
 }
 
 void Autopilot::indicate(float turnAhead) {
-    GameManager* gm = gameManager(engine_);
+    GameManager* gm = game();
     if (!gm) return;
     int want = turnAhead < -0.6f ? -1 : turnAhead > 0.6f ? 1 : 0;
     if (std::abs(turnAhead) > 0.25f && want == 0) want = indicator_;  // keep it on through the turn
@@ -298,7 +329,7 @@ void Autopilot::indicate(float turnAhead) {
 float Autopilot::hazardSpeed(const Pose& pose, const Steering& steering, bool& waitingAtRed) {
     waitingAtRed = false;
     held_.clear();
-    GameManager* gm = gameManager(engine_);
+    GameManager* gm = game();
     SceneObject* player = gm ? gm->player.get() : nullptr;
     const Rigidbody* own = player ? player->getComponent<Rigidbody>() : nullptr;
     float speed = std::max(0.0f, pose.speed);
@@ -345,7 +376,7 @@ float Autopilot::hazardSpeed(const Pose& pose, const Steering& steering, bool& w
     // Red lights and closed crossings: their volumes on our lane ahead, along the route, so that a
     // turn does not stop for the light of the lane it turns away from.
     const float redLook = kRedLook + speed * speed / (2 * kBrakeRate);
-    for (SceneObject* red : engine_.findAllWithTag("LampuMerah")) {
+    for (SceneObject* red : tagged(Sight::RedLight)) {
         Vec3 at = red->transform().position();
         if (glm::length(flat(at - pose.position)) > redLook + kHalfLength + 4) continue;
         float ahead = follower_.aheadOnLane(at, redLook, 3.5f);
@@ -361,9 +392,9 @@ float Autopilot::hazardSpeed(const Pose& pose, const Steering& steering, bool& w
     }
 
     // Stops it will make: roll in slowly.
-    auto slowFor = [&](const char* tag, bool wanted) {
+    auto slowFor = [&](Sight sight, const char* tag, bool wanted) {
         if (!wanted) return;
-        for (SceneObject* stop : engine_.findAllWithTag(tag)) {
+        for (SceneObject* stop : tagged(sight)) {
             Vec3 rel = flat(stop->transform().position() - pose.position);
             if (glm::length(flat(stop->transform().position() - lastStopDone_)) < 25) continue;
             float ahead = glm::dot(rel, heading), across = glm::dot(rel, Vec3{heading.z, 0, -heading.x});
@@ -377,16 +408,16 @@ float Autopilot::hazardSpeed(const Pose& pose, const Steering& steering, bool& w
     };
     float fuel = gm && gm->fuelSystem ? gm->fuelSystem->fuelLeft() : 1e9f;
     float tank = gm && gm->fuelSystem ? static_cast<float>(fieldOf(gm->fuelSystem.get(), "kapasitas").number()) : 0;
-    slowFor("Penumpang", gm && gm->penumpangManager);
-    slowFor("Pickup", gm && gm->pickupManager);
-    slowFor("POM", tank > 0 && fuel < kLowFuelShare * tank);
-    slowFor("Kapal", true);
-    slowFor("Finish", true);
+    slowFor(Sight::PassengerStop, "Penumpang", gm && gm->penumpangManager);
+    slowFor(Sight::CargoStop, "Pickup", gm && gm->pickupManager);
+    slowFor(Sight::FuelStation, "POM", tank > 0 && fuel < kLowFuelShare * tank);
+    slowFor(Sight::Ferry, "Kapal", true);
+    slowFor(Sight::Finish, "Finish", true);
     return limit;
 }
 
 void Autopilot::driveStep(float dt) {
-    GameManager* gm = gameManager(engine_);
+    GameManager* gm = game();
     Pose pose;
     if (!gm || !readPose(pose)) {
         if (engine_.isSceneLoaded("Menu")) fail("the game went back to the menu before the finish");
@@ -395,6 +426,7 @@ void Autopilot::driveStep(float dt) {
     gameTime_ += dt;
     waitedFor_ += dt;
     distance_ += std::abs(pose.speed) * dt;
+    look(dt);
     progress(dt);
     if (gm->Laut) return fail("fell into the sea");
 
@@ -438,7 +470,7 @@ void Autopilot::driveStep(float dt) {
 }
 
 void Autopilot::haltStep(float dt) {
-    GameManager* gm = gameManager(engine_);
+    GameManager* gm = game();
     Pose pose;
     if (!gm || !readPose(pose)) return;
     gameTime_ += dt;
@@ -482,7 +514,7 @@ void Autopilot::haltStep(float dt) {
 
 // On the deck: brakes on until the ferry hands the vehicle back to the driving scene.
 void Autopilot::ferryStep(float dt) {
-    GameManager* gm = gameManager(engine_);
+    GameManager* gm = game();
     Pose pose;
     if (!gm || !readPose(pose)) return;
     gameTime_ += dt;
@@ -502,7 +534,7 @@ void Autopilot::ferryStep(float dt) {
 }
 
 void Autopilot::finishingStep(float dt) {
-    GameManager* gm = gameManager(engine_);
+    GameManager* gm = game();
     gameTime_ += dt;
     if (gm && salary_ == 0) {
         hold();

@@ -6,12 +6,18 @@
 // the salary at the finish. It prints a progress line every 10 s of game time and one line at the
 // end: the trip's summary, or where and why it failed.
 
+#include <array>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "autopilot/route_follower.h"
 #include "platform/scene/engine.h"
+
+namespace lintas {
+class GameManager;
+}
 
 namespace lintas::autopilot {
 
@@ -42,6 +48,14 @@ private:
     enum class Phase { Menu, Loading, Driving, Halting, Ferry, Finishing, Done, Failed };
     enum class Halt { None, Passengers, Cargo, Fuel, Ferry, Finish };
 
+    // What the drive looks at on the road, by tag.
+    enum class Sight { RedLight, PassengerStop, CargoStop, FuelStation, Ferry, Finish };
+    static constexpr std::size_t kSights = 6;
+
+    GameManager* game() const;  // the driving scene's controller, none outside it
+    void look(float dt);
+    const std::vector<SceneObject*>& tagged(Sight sight) const;  // the active ones, this frame
+
     void menuStep();
     void loadingStep();
     void driveStep(float dt);
@@ -69,8 +83,13 @@ private:
     Halt halt_ = Halt::None;
     bool handedBack_ = false;
 
+    mutable Ref<GameManager> game_;
+    std::array<std::vector<Ref<SceneObject>>, kSights> found_;  // every one in the loaded scenes
+    std::array<std::vector<SceneObject*>, kSights> seen_;       // of those, the ones switched on now
+    float sinceLook_ = 1e9f;
+    std::size_t scenesSeen_ = 0;
+
     RouteFollower follower_;
-    std::size_t routePoints_ = 0;
     Vec3 routeEnd_{0, 0, 0};
 
     int menuStep_ = 0;
