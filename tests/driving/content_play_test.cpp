@@ -3,12 +3,16 @@
 // engine sound work it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "camera/camera_controller.h"
 #include "driving/game_manager.h"
 #include "input/game_input.h"
 #include "input/speedo_meter.h"
 #include "input/transmisi.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/physics/vehicle_audio.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
@@ -71,7 +75,8 @@ TEST(ContentPlay, EveryOriginCityDrivesFiveSecondsWithoutACrash) {
 
 // The gear lever, the dashboard and the engine's sound as the game's own scene wires them: P holds
 // the fitted bus at full throttle, D drives it off and the speed needle rises, and the engine's
-// recording follows the camera into the cabin and out again without falling silent.
+// recording follows the camera into the cabin and out again without falling silent; the horns
+// are heard over it.
 TEST(ContentPlay, TheGearLeverDashboardAndEngineSoundWorkTheFittedBus) {
     Store::instance().openInMemory();
     GameInput::resetAmounts();
@@ -114,6 +119,27 @@ TEST(ContentPlay, TheGearLeverDashboardAndEngineSoundWorkTheFittedBus) {
     seconds(0.5);
     EXPECT_EQ(engineSound->clip->name(), "engine_exterior");
     EXPECT_TRUE(engineSound->isPlaying());
+
+    // The cockpit's horn is heard over the engine, and then the melody horn.
+    auto loudness = [&] {
+        std::vector<float> out(2 * 2205);
+        engine.system<AudioSystem>().mix(out.data(), 2205);
+        double sum = 0;
+        for (float v : out) sum += static_cast<double>(v) * v;
+        return std::sqrt(sum / static_cast<double>(out.size()));
+    };
+    auto* gm = engine.findComponent<GameManager>();
+    ASSERT_NE(gm, nullptr);
+    const double engineAlone = loudness();
+    ASSERT_GT(engineAlone, 0);
+    gm->TombolHorn();
+    engine.frame(1.0 / 60);
+    EXPECT_GT(loudness(), engineAlone * 1.5);
+    seconds(1.5);
+    EXPECT_LT(loudness(), engineAlone * 1.2) << "the horn sounds once";
+    gm->TombolSpecialHorn();
+    engine.frame(1.0 / 60);
+    EXPECT_GT(loudness(), engineAlone * 1.5);
 }
 }  // namespace
 }  // namespace lintas

@@ -410,9 +410,10 @@ struct Made {
     bool looped;
 };
 
+// The engines run all the time, so they sit below the horns, which have to cut through them.
 const Made kSounds[] = {
-    {"engine_exterior", [] { return engine(36, 24, 0.9, 0.05, 0.2, 1); }, 0.8, true},
-    {"engine_interior", [] { return engine(36, 8, 1.6, 0.01, 0.8, 1); }, 0.8, true},
+    {"engine_exterior", [] { return engine(36, 24, 0.9, 0.05, 0.2, 1); }, 0.6, true},
+    {"engine_interior", [] { return engine(36, 8, 1.6, 0.01, 0.8, 1); }, 0.6, true},
     {"horn", horn, 0.85, false},
     {"horn_special", melodyHorn, 0.85, false},
     {"brake_release", brakeRelease, 0.7, false},
