@@ -19,6 +19,7 @@
 #include "navigation/road_graph.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/vehicle_audio.h"
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
 #include "platform/scene/engine.h"
@@ -317,6 +318,18 @@ TEST_F(GeneratedWorld, EverySoundTheGameNamesDecodesAndLoopsCleanly) {
                               "wiper", "crossing_bell", "ferry_engine", "ferry_horn", "fuel_warning", "click", "beep",
                               "engine_start", "buy", "error"})
         EXPECT_TRUE(sounds.count(wired)) << "nothing in the game plays '" << wired << "'";
+
+    // Every drivable vehicle has its horns and brakes to sound.
+    std::ifstream in(content / "generated" / "vehicles.json");
+    const nlohmann::json list = nlohmann::json::parse(in);
+    for (const auto& v : list["vehicles"]) {
+        auto vehicle = load(v["template"].get<std::string>());
+        ASSERT_TRUE(vehicle);
+        auto* audio = vehicle->getComponent<VehicleAudio>();
+        ASSERT_NE(audio, nullptr) << v["name"];
+        EXPECT_TRUE(audio->hornClip && audio->specialHornClip && audio->brakeClip) << v["name"];
+        EXPECT_TRUE(audio->airBrakeSource && audio->airBrakeSource->clip) << v["name"];
+    }
 
     for (const auto& [name, looped] : sounds) {
         SCOPED_TRACE(name);

@@ -403,7 +403,10 @@ Json physics(const Design& d) {
     components.push_back({{"type", "VehicleAudio"},
                           {"engineSource", refTo("Engine Sound")},
                           {"mainSource", refTo("Main Sound")},
-                          {"airBrakeSource", refTo("Air Brake")}});
+                          {"airBrakeSource", refTo("Air Brake")},
+                          {"hornClip", "horn"},
+                          {"specialHornClip", "horn_special"},
+                          {"brakeClip", "brake_release"}});
     return components;
 }
 
@@ -490,7 +493,7 @@ Json fittings(const Design& d) {
     }
     c.push_back(wiper("wiper-kiri", {-0.5, d.windscreenBottom, d.windscreenZ + 0.02}));
     c.push_back(wiper("wiper-kanan", {0.5, d.windscreenBottom, d.windscreenZ + 0.02}));
-    c.push_back({{"name", "wiper_Suara"}, {"components", Json::array({{{"type", "AudioSource"}, {"loop", true}}})}});
+    c.push_back({{"name", "wiper_Suara"}, {"components", Json::array({{{"type", "AudioSource"}, {"clip", "wiper"}, {"loop", true}}})}});
     Json wheel = object("Setir");
     wheel["transform"] = {{"position", vec(d.eye.x, d.eye.y - 0.6, d.eye.z + 0.3)}, {"rotation", vec(-30, 0, 0)}};
     c.push_back(wheel);
@@ -644,8 +647,9 @@ Json vehicleTemplate(const std::string& id, const std::string& name, int carID, 
     }
     children.push_back({{"name", "Engine Sound"},
                         {"components", Json::array({{{"type", "AudioSource"}, {"clip", "engine_exterior"}, {"loop", true}, {"spatialBlend", 1}}})}});
-    for (const char* s : {"Main Sound", "Air Brake"})
-        children.push_back({{"name", s}, {"components", Json::array({{{"type", "AudioSource"}, {"playOnAwake", false}, {"spatialBlend", 1}}})}});
+    children.push_back({{"name", "Main Sound"}, {"components", Json::array({{{"type", "AudioSource"}, {"playOnAwake", false}, {"spatialBlend", 1}}})}});
+    children.push_back({{"name", "Air Brake"},
+                        {"components", Json::array({{{"type", "AudioSource"}, {"clip", "air_brake"}, {"playOnAwake", false}, {"spatialBlend", 1}}})}});
     o["children"] = children;
     return o;
 }
