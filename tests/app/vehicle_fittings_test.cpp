@@ -50,7 +50,7 @@ protected:
         config.contentRoots = {LINTAS_CONTENT_DIR};
         engine = std::make_unique<Engine>(config);
         std::ifstream in(fs::path(LINTAS_CONTENT_DIR) / "generated" / "vehicles.json");
-        const nlohmann::json list = nlohmann::json::parse(in);
+        list = nlohmann::json::parse(in);
         for (const auto& v : list["vehicles"])
             templates.push_back({v["name"].get<std::string>(), v["template"].get<std::string>()});
         ASSERT_GE(templates.size(), 7u);
@@ -64,8 +64,45 @@ protected:
     }
 
     std::unique_ptr<Engine> engine;
+    nlohmann::json list;                                         // vehicles.json
     std::vector<std::pair<std::string, std::string>> templates;  // name, template
 };
+
+// The first component of a type anywhere in a scene file's objects.
+const nlohmann::json* componentIn(const nlohmann::json& objects, const std::string& type) {
+    for (const auto& o : objects) {
+        if (o.contains("components"))
+            for (const auto& c : o.at("components"))
+                if (c.value("type", "") == type) return &c;
+        if (o.contains("children"))
+            if (const nlohmann::json* c = componentIn(o.at("children"), type)) return c;
+    }
+    return nullptr;
+}
+
+// The showroom and the driving scene list the vehicles in the order, with the names, prices and
+// templates of the world's list: a carID means the same vehicle everywhere.
+TEST_F(VehicleFittings, TheShowroomAndTheDrivingSceneListTheVehiclesOfTheWorldsList) {
+    auto scene = [](const char* name) {
+        std::ifstream in(fs::path(LINTAS_CONTENT_DIR) / "scenes" / (std::string(name) + ".json"));
+        return nlohmann::json::parse(in, nullptr, true, true)["objects"];
+    };
+    const nlohmann::json menuObjects = scene("Menu"), playObjects = scene("Play");
+    const nlohmann::json* menu = componentIn(menuObjects, "MenuManager");
+    const nlohmann::json* play = componentIn(playObjects, "GameManager");
+    ASSERT_TRUE(menu && play);
+    const auto& vehicles = list["vehicles"];
+    for (const char* field : {"vehicles", "vehicleNames", "Values", "vehicleMaterial", "kacaMaterial", "vehicleRims"})
+        EXPECT_EQ((*menu)[field].size(), vehicles.size()) << field;
+    ASSERT_EQ((*play)["Vehicle"].size(), vehicles.size());
+    for (std::size_t i = 0; i < vehicles.size() && i < (*menu)["vehicles"].size(); ++i) {
+        SCOPED_TRACE(vehicles[i]["name"].get<std::string>());
+        EXPECT_EQ((*menu)["vehicleNames"][i], vehicles[i]["name"]);
+        EXPECT_EQ((*menu)["Values"][i], vehicles[i]["price"]);
+        EXPECT_EQ((*menu)["vehicles"][i]["template"], vehicles[i]["template"]);
+        EXPECT_EQ((*play)["Vehicle"][i]["template"], vehicles[i]["template"]);
+    }
+}
 
 // The menu's tabs offer three bumpers, skirts and spoilers and five rim sets on every vehicle: each
 // item is part of this vehicle, at the end of the body it belongs to, and the rims sit in the wheel

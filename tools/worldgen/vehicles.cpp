@@ -679,7 +679,7 @@ struct Vehicle {
 // The index is the carID: the bus and the truck keep 0 and 1.
 const Vehicle kVehicles[] = {
     {"bus", "City bus", 0, "vehicles/bus_fitted", nullptr, {}},
-    {"truck", "Flatbed truck", 6000, "vehicles/truck_fitted", nullptr, {}},
+    {"truck", "Cargo truck", 15000, "vehicles/truck_fitted", nullptr, {}},
     {"coach", "Intercity coach", 15000, nullptr, coach, color(0.93, 0.93, 0.95)},
     {"double_decker", "Double-decker", 22000, nullptr, doubleDecker, color(0.78, 0.1, 0.1)},
     {"minibus", "Minibus", 9000, nullptr, minibus, color(0.95, 0.95, 0.92)},
