@@ -73,13 +73,14 @@ protected:
         frames(1);
         return m;
     }
-    // Frames until the song asked for has been read and plays (or was given up). The song is read
-    // on a worker thread, so each frame also gives it time: a fast build runs 600 frames sooner
-    // than the worker reads one song.
+    // Frames until the song asked for has been read and plays (or was given up). Songs are read on
+    // a worker thread, so each frame also gives it time, more after the first few: a fast build
+    // runs its frames sooner than the worker reads one song, and a loaded machine starves the
+    // worker. At most 10 s of game time, so the clicks still sound, and 30 s of waiting.
     void loaded(MP3Manager* m) {
         for (int i = 0; i < 600 && m->loading(); ++i) {
             frames(1);
-            if (m->loading()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (m->loading()) std::this_thread::sleep_for(std::chrono::milliseconds(i < 20 ? 5 : 50));
         }
         ASSERT_FALSE(m->loading());
     }
