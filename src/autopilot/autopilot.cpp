@@ -112,13 +112,14 @@ void Autopilot::look(float dt) {
         sinceLook_ = 0;
         scenesSeen_ = scenes.size();
         for (auto& list : found_) list.clear();
-        std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-            for (std::size_t i = 0; i < kSights; ++i)
-                if (o.compareTag(kTags[i])) found_[i].emplace_back(&o);
-            for (const auto& c : o.children()) walk(*c);
-        };
+        bool never = false;
         for (Scene* sc : scenes)
-            for (const auto& root : sc->roots()) walk(*root);
+            for (const auto& root : sc->roots())
+                visit(*root, [&](SceneObject& o) {
+                    for (std::size_t i = 0; i < kSights; ++i)
+                        if (o.compareTag(kTags[i])) found_[i].emplace_back(&o);
+                    return false;
+                }, never);
     }
     for (std::size_t i = 0; i < kSights; ++i) {
         seen_[i].clear();
@@ -457,7 +458,6 @@ void Autopilot::driveStep(float dt) {
     // Steering hard at speed: slow down first.
     if (std::abs(s.steer) > 0.6f) target = std::min(target, 6.0f);
     drive(pose, s.steer, target);
-    lastSteer_ = s.steer;
     indicate(s.turnAhead);
 
     // Waiting behind traffic is stuck too once it lasts: a jam that never clears must end the run.

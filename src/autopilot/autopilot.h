@@ -100,7 +100,6 @@ private:
     float wrongWayTime_ = 0;  // s heading against the route
     float sinceProgress_ = 0;
     float distance_ = 0;      // m driven
-    float lastSteer_ = 0;
     int indicator_ = 0;       // -1 left on, 1 right on
     Vec3 lastStopDone_{1e9f, 0, 1e9f};  // where the last halt was made, so it is not made twice
     int passengers_ = 0;
