@@ -52,6 +52,7 @@ void MenuManager::onStarted() {
         ID = 0;
     }
     if (LiveryText) LiveryText->text = std::to_string(keys::Livery(ID).read());
+    putBackBoughtLivery();
     ManagemenLivery();
     if (!findWithTag("Player")) createVehicle();
     showVehicleDetails();

@@ -5,6 +5,7 @@
 //
 //   created      the balance first (so no later write is cleared with a fresh store), adverts
 //   started      consent check, gift count, fade-in, first-run grants, the vehicle last chosen on show
+//                in the livery bought for it
 //   each frame   gift button or clock, the developer's store wipe, the balance
 //
 // Its code: menu_manager.cpp (life, screens, settings, scene change, links),
@@ -78,6 +79,9 @@ public:
     // The gallery picture at path, scaled and mipmapped, on the materials of the vehicle on show;
     // true when it could be read. Kept under "Gambar" + ID.
     bool PasangGambar(const std::string& path);
+    static constexpr std::int32_t liveryPrice = 2000;
+    static std::string liveryPath(int nomor);     // the resource path of built-in livery nomor
+    int liveryOnShow() const;                      // the built-in livery the vehicle on show wears, or -1
 
     // --- Gift and free money ---
     void TombolGift();
@@ -139,10 +143,15 @@ private:
     void createVehicle();
     void showVehicleDetails();                     // name, price, drive or buy
     void putLivery(const TexturePtr& body, const TexturePtr& glass);  // on the materials of ID
+    void putBackBoughtLivery();                    // on a vehicle that still wears its factory livery
     void grantFirstRun();
     static void show(const Ref<SceneObject>& o, bool on);
     template <typename T>
     static T* at(std::vector<T>& list, int id) {  // nullptr outside the list
+        return id >= 0 && static_cast<std::size_t>(id) < list.size() ? &list[static_cast<std::size_t>(id)] : nullptr;
+    }
+    template <typename T>
+    static const T* at(const std::vector<T>& list, int id) {
         return id >= 0 && static_cast<std::size_t>(id) < list.size() ? &list[static_cast<std::size_t>(id)] : nullptr;
     }
 };

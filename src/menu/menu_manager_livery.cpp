@@ -1,5 +1,8 @@
 // MenuManager's liveries: previewing and buying the built-in ones, the factory livery, the
 // player's own picture, and the rim colour.
+#include <charconv>
+#include <string_view>
+
 #include "media/snd_player.h"
 #include "menu/gallery_picture.h"
 #include "menu/keuangan.h"
@@ -13,7 +16,29 @@
 namespace lintas {
 
 namespace {
-constexpr int kLiveryPrice = 2000;
+constexpr std::string_view kLiveryPrefix = "Livery/Livery-";
+}
+
+std::string MenuManager::liveryPath(int nomor) { return std::string(kLiveryPrefix) + std::to_string(nomor); }
+
+int MenuManager::liveryOnShow() const {
+    const MaterialPtr* m = at(vehicleMaterial, ID);
+    TexturePtr t = m && *m ? (*m)->mainTexture() : nullptr;
+    if (!t || !t->name().starts_with(kLiveryPrefix)) return -1;
+    std::string_view number = std::string_view(t->name()).substr(kLiveryPrefix.size());
+    int nomor = -1;
+    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), nomor);
+    return error == std::errc() && end == number.data() + number.size() ? nomor : -1;
+}
+
+// What was bought stays bought: a vehicle that comes into the showroom in its factory livery (the
+// game has just started) wears its livery again. A preview of this run, a picture or a reset stand.
+void MenuManager::putBackBoughtLivery() {
+    std::int32_t bought = keys::Livery(ID).read();
+    const MaterialPtr* body = at(vehicleMaterial, ID);
+    const TexturePtr* factory = at(vehicleLivery, ID);
+    if (bought <= 0 || !body || !*body || (*body)->mainTexture() != (factory ? *factory : nullptr)) return;
+    if (TexturePtr t = Texture::resource(liveryPath(bought))) putLivery(t, t);
 }
 
 void MenuManager::putLivery(const TexturePtr& body, const TexturePtr& glass) {
@@ -22,7 +47,7 @@ void MenuManager::putLivery(const TexturePtr& body, const TexturePtr& glass) {
 }
 
 void MenuManager::PasangLivery(int nomor) {
-    sapi = "Livery/Livery-" + std::to_string(nomor);
+    sapi = liveryPath(nomor);
     if (TexturePtr t = Texture::resource(sapi))
         putLivery(t, t);
     else
@@ -39,12 +64,12 @@ void MenuManager::PasangLivery(int nomor) {
 void MenuManager::BeliLivery() {
     Kucing = keys::Currency.read();
     // Unlike vehicles and parts, a livery needs more than its price.
-    if (Kucing <= kLiveryPrice) {
+    if (Kucing <= liveryPrice) {
         show(Shop, true);
         return;
     }
     keys::Livery(ID).write(LiveryNumber);
-    Keuangan::DeductCurrency(kLiveryPrice);
+    Keuangan::DeductCurrency(liveryPrice);
     keys::Gambar(ID).erase();
 }
 

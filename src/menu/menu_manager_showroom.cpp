@@ -45,6 +45,7 @@ void MenuManager::showVehicle() {
     if (SceneObject* old = findWithTag("Player")) destroy(old);
     createVehicle();
     showVehicleDetails();
+    putBackBoughtLivery();
     ManagemenLivery();
 }
 

@@ -9,6 +9,7 @@
 #include "menu/gift_clock.h"
 #include "menu/gift_manager.h"
 #include "menu/keuangan.h"
+#include "menu/livery_pages.h"
 #include "menu/map_manager.h"
 #include "menu/memori_manager.h"
 #include "menu/menu_manager.h"
@@ -38,6 +39,7 @@ void registerTypes() {
     registerType<GiftManager>();
     registerType<MapManager>();
     registerType<CustomCar>();
+    registerType<LiveryPages>();
     registerType<T_Shop>();
     registerType<T_FrontBumper>();
     registerType<T_RearBumper>();

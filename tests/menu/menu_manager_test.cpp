@@ -185,10 +185,10 @@ TEST_F(MenuTest, PreviewingTheBoughtLiveryHidesTheOfferAndAResetCountsAsLiveryZe
     keys::Livery(0).write(4);
     openMenu();
     press("CanvasGarage/Customise");
-    press("CanvasCustom/Panels/Livery/Livery 4");
+    press("CanvasCustom/Panels/Livery/Slot 4");
     EXPECT_TRUE(logged("Benar"));
     EXPECT_FALSE(shown("CanvasCustom/Panels/Livery/LiveryShop"));
-    press("CanvasCustom/Panels/Livery/Livery 5");
+    press("CanvasCustom/Panels/Livery/Slot 5");
     EXPECT_TRUE(shown("CanvasCustom/Panels/Livery/LiveryShop"));
     EXPECT_EQ(menu->LiveryNumber, 5);
 
