@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/log/log.h"
+#include "platform/render/material.h"
 #include "platform/render/texture.h"
 #include "render_test_content.h"
 #include "support/engine_fixture.h"
@@ -89,6 +90,29 @@ TEST_F(TextureTest, AResourcePathIsLookedUpUnderTexturesOnceAndNeverOutsideIt) {
     EXPECT_EQ(Texture::resource("Test/Picture-6"), nullptr);
     EXPECT_EQ(Texture::resource("../secret"), nullptr);
     EXPECT_EQ(Texture::resource(content.path("secret")), nullptr);
+}
+
+TEST_F(TextureTest, ASceneChangeLetsGoOfPicturesNothingElseHolds) {
+    testing::TempContent content;
+    for (const char* name : {"Held", "Dropped", "OnMaterial"})
+        content.writePng(std::string("textures/Test/") + name + ".png", 2, 2, [](int, int) { return Rgba{1, 2, 3, 255}; });
+    content.write("scenes/Next.json", R"({"format": 1, "scene": "Next", "objects": []})");
+    TexturePtr held = Texture::resource("Test/Held");
+    std::weak_ptr<Texture> dropped = Texture::resource("Test/Dropped");
+    MaterialPtr material = Material::create("Test");
+    material->setMainTexture(Texture::resource("Test/OnMaterial"));
+    std::weak_ptr<Texture> onMaterial = material->mainTexture();
+    ASSERT_FALSE(dropped.expired());  // the cache alone keeps it until the scene changes
+
+    engine->loadScene("Next");
+    frames(2);
+
+    EXPECT_TRUE(dropped.expired());
+    EXPECT_EQ(Texture::resource("Test/Held"), held);
+    EXPECT_EQ(Texture::resource("Test/OnMaterial"), onMaterial.lock());
+    TexturePtr again = Texture::resource("Test/Dropped");  // read afresh when asked for again
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->name(), "Test/Dropped");
 }
 
 }  // namespace

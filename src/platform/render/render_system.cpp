@@ -47,6 +47,10 @@ TexturePtr RenderSystem::texture(const std::string& path) {
     return t;
 }
 
+void RenderSystem::sceneObjectsDestroyed() {
+    std::erase_if(textures_, [](const auto& entry) { return entry.second && entry.second.use_count() == 1; });
+}
+
 MaterialPtr RenderSystem::material(const std::string& name) {
     if (auto it = materials_.find(name); it != materials_.end()) return it->second;
     std::string file = findContentFile("materials", name, {".json"});

@@ -46,7 +46,7 @@ public:
 
 class RenderSystem : public EngineSystem {
 public:
-    // --- Resources, loaded once per engine ---
+    // --- Resources, loaded once and kept while anything holds them ---
     TexturePtr texture(const std::string& path);            // textures/PATH.(png|jpg|jpeg|tga|bmp)
     MaterialPtr material(const std::string& name);          // materials/NAME.json
 
@@ -89,6 +89,9 @@ public:
 
     void endFrame() override;                               // the pass, headless
     void draw() override;                                   // the pass, with a window
+    // A scene change lets go of the pictures only this cache still holds, so pictures picked at
+    // random each start (a traffic van's livery) do not pile up over a long session.
+    void sceneObjectsDestroyed() override;
 
 private:
     template <typename T>

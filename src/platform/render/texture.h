@@ -1,7 +1,8 @@
 #pragma once
 // A picture: width × height pixels of 8-bit RGBA, rows from the top. Made from pixels, read from an
 // image file (PNG, JPEG, TGA, BMP), or taken from the content as a resource path such as
-// "Livery/Livery-5" (textures/Livery/Livery-5.png in a content root, loaded once per engine).
+// "Livery/Livery-5" (textures/Livery/Livery-5.png in a content root, loaded once and shared while
+// anything holds it).
 // Textures are shared: materials, images and game fields hold the same one.
 //
 // A drawing backend uploads the pixels and uploads them again when version() has moved on.
@@ -38,7 +39,7 @@ public:
     static TexturePtr fromPixels(int width, int height, std::vector<std::uint8_t> rgba);
     // A picture file; nullptr, with a warning naming the file, when it cannot be read.
     static TexturePtr fromFile(const std::string& path, TextureOptions options = {});
-    // The content's textures/PATH.(png|jpg|jpeg|tga|bmp), loaded once per engine; nullptr when none.
+    // The content's textures/PATH.(png|jpg|jpeg|tga|bmp), loaded once and shared; nullptr when none.
     static TexturePtr resource(const std::string& path);
     TexturePtr copy() const;                             // its own pixels, same settings
 
