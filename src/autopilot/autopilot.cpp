@@ -2,10 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <ostream>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's heap figures (GCC ships no header for them).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+extern "C" std::size_t __sanitizer_get_heap_size();
+extern "C" std::size_t __sanitizer_get_free_bytes();
+#endif
 
 #include "driving/game_manager.h"
 #include "input/game_input.h"
@@ -84,6 +92,25 @@ double residentMB() {
     long pages = 0, resident = 0;
     if (!(statm >> pages >> resident)) return 0;
     return static_cast<double>(resident) * 4096 / (1024 * 1024);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Under the sanitizers resident memory also holds freed blocks waiting in quarantine; the heap's
+// own figures tell a leak from that.
+std::string heapFigures() {
+#if defined(__SANITIZE_ADDRESS__)
+    char buf[120];
+    std::snprintf(buf, sizeof buf, " (heap in use %.1f MB, allocator %.1f MB, free %.1f MB)",
+                  __sanitizer_get_current_allocated_bytes() / 1048576.0, __sanitizer_get_heap_size() / 1048576.0,
+                  __sanitizer_get_free_bytes() / 1048576.0);
+    return buf;
+#else
+    return {};
+#endif
 }
 
 }  // namespace
@@ -571,12 +598,21 @@ void Autopilot::tripDone() {
         return;
     }
     phase_ = Phase::Done;
-    if (options_.keepDrivingFor > 0 && memoryAtTen_ > 0) {
-        double end = residentMB(), growth = (end - memoryAtTen_) / memoryAtTen_ * 100;
-        std::snprintf(buf, sizeof buf, "autopilot: %d trips; resident memory %.1f MB at ten minutes, %.1f MB at the end (%+.1f %%)",
-                      trips_, memoryAtTen_, end, growth);
-        out_ << buf << '\n' << std::flush;
-        log::info(buf);
+    const std::vector<double>& r = residentEachMinute_;
+    if (options_.keepDrivingFor > 0 && r.size() >= 10) {
+        // Single readings swing by a few per cent (the sanitizers' quarantine comes and goes in
+        // large blocks), so each end of the comparison is the median of five readings.
+        std::vector<double> last(r.end() - std::min<std::ptrdiff_t>(4, std::ssize(r) - 10), r.end());
+        last.push_back(residentMB());
+        double atTen = median({r.begin() + 7, r.begin() + std::min<std::size_t>(12, r.size())});
+        double end = median(last), growth = (end - atTen) / atTen * 100;
+        std::snprintf(buf, sizeof buf,
+                      "autopilot: %d trips; resident memory %.1f MB at ten minutes, %.1f MB at the end (%+.1f %%; "
+                      "medians of readings a minute apart)",
+                      trips_, atTen, end, growth);
+        std::string line = buf + heapFigures();
+        out_ << line << '\n' << std::flush;
+        log::info(line);
         if (growth > 5) fail("resident memory grew by more than 5 % after the first ten minutes");
     }
 }
@@ -586,13 +622,13 @@ void Autopilot::memoryCheck(float dt) {
     sinceMemory_ += dt;
     if (sinceMemory_ < 60) return;
     sinceMemory_ = 0;
-    int minute = ++minutes_;
     double mb = residentMB();
-    if (minute == 10) memoryAtTen_ = mb;
+    residentEachMinute_.push_back(mb);
     char buf[120];
-    std::snprintf(buf, sizeof buf, "autopilot: minute %d, resident memory %.1f MB", minute, mb);
-    out_ << buf << '\n' << std::flush;
-    log::info(buf);
+    std::snprintf(buf, sizeof buf, "autopilot: minute %zu, resident memory %.1f MB", residentEachMinute_.size(), mb);
+    std::string line = buf + heapFigures();
+    out_ << line << '\n' << std::flush;
+    log::info(line);
 }
 
 void Autopilot::progress(float dt) {

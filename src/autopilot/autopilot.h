@@ -113,8 +113,7 @@ private:
     int trips_ = 0;
     float totalTime_ = 0;         // s of game time over every trip
     float sinceMemory_ = 0;
-    int minutes_ = 0;
-    double memoryAtTen_ = 0;      // MB resident at ten minutes
+    std::vector<double> residentEachMinute_;  // MB
 };
 
 }  // namespace lintas::autopilot
