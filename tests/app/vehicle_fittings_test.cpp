@@ -206,5 +206,90 @@ TEST_F(VehicleFittings, EveryVehicleHasADriversEyeAndSeatPathsOrACargoPoint) {
     EXPECT_GE(passengerVehicles, 4);
 }
 
+// What a vehicle draws, each part's box in the vehicle's axes (the vehicle stands at the origin).
+struct Drawn {
+    const SceneObject* object;
+    Box box;
+};
+std::vector<Drawn> drawnParts(SceneObject& vehicle) {
+    std::vector<Drawn> parts;
+    for (MeshRenderer* r : vehicle.getComponentsInChildren<MeshRenderer>())
+        if (r->object().getComponent<MeshFilter>()) parts.push_back({&r->object(), {r->bounds().min(), r->bounds().max()}});
+    return parts;
+}
+
+bool overlaps(const Box& a, const Box& b) {
+    return glm::all(glm::lessThanEqual(a.lo, b.hi)) && glm::all(glm::lessThanEqual(b.lo, a.hi));
+}
+
+// Whether the segment from p to q passes through the box (slabs).
+bool crosses(Vec3 p, Vec3 q, const Box& b) {
+    float t0 = 0, t1 = 1;
+    for (int i = 0; i < 3; ++i) {
+        float d = q[i] - p[i];
+        if (std::abs(d) < 1e-6f) {
+            if (p[i] < b.lo[i] || p[i] > b.hi[i]) return false;
+            continue;
+        }
+        float a = (b.lo[i] - p[i]) / d, c = (b.hi[i] - p[i]) / d;
+        t0 = std::max(t0, std::min(a, c));
+        t1 = std::min(t1, std::max(a, c));
+    }
+    return t0 <= t1;
+}
+
+// A cargo vehicle sets out with a load on its cargo point, and a stop's crate swapped on (centred
+// on the point, as loading puts it) rests on the deck there as well: inside nothing else the
+// vehicle draws, and in sight of the driving camera behind the vehicle or of a player beside it.
+TEST_F(VehicleFittings, EveryCargoVehiclesLoadAndAStopsCrateRestOnItsDeckInSight) {
+    std::string error;
+    SceneObject* stopTemplate = engine->templateObject("trips/cargo_stop", &error);
+    ASSERT_NE(stopTemplate, nullptr) << error;
+    int cargoVehicles = 0;
+    for (const auto& [name, templ] : templates) {
+        SceneObject* vehicle = load(templ);
+        ASSERT_TRUE(vehicle);
+        auto* cargo = vehicle->getComponent<PickupManager>();
+        if (!cargo) continue;
+        ++cargoVehicles;
+        SceneObject* point = cargo->cargoPoint.get();
+        ASSERT_TRUE(point && point->child(0)) << name << " sets out with nothing on its cargo point";
+        auto* view = vehicle->getComponent<VehicleView>();
+        ASSERT_NE(view, nullptr);
+        const Box body = bodyOf(*vehicle);
+        const Vec3 behind{0, view->viewHeight, -view->viewDistance};
+        SceneObject* own = point->child(0);
+        for (bool swapped : {false, true}) {
+            SCOPED_TRACE(name + (swapped ? ", a stop's crate" : ", its own load"));
+            SceneObject* load = own;
+            if (swapped) {
+                load = engine->instantiate(*stopTemplate)->child(1);
+                load->setParent(point, true);
+                load->transform().setLocalPosition({0, 0, 0});
+                load->transform().setLocalRotation(Quat{1, 0, 0, 0});
+            }
+            ASSERT_NE(load->getComponent<MeshRenderer>(), nullptr);
+            Box held{load->getComponent<MeshRenderer>()->bounds().min(), load->getComponent<MeshRenderer>()->bounds().max()};
+            Box inner{held.lo + 0.02f, held.hi - 0.02f};
+            bool restsOnSomething = false;
+            bool seenFromBehind = true, seenFromTheKerb = true;
+            const Vec3 top{(held.lo.x + held.hi.x) / 2, held.hi.y, (held.lo.z + held.hi.z) / 2};
+            const Vec3 kerb{body.lo.x - view->viewDistance, view->viewHeight, top.z};
+            for (const Drawn& part : drawnParts(*vehicle)) {
+                if (part.object->isChildOf(*own) || part.object->isChildOf(*load)) continue;  // the loads themselves
+                EXPECT_FALSE(overlaps(inner, part.box)) << part.object->path() << " runs through the load";
+                restsOnSomething = restsOnSomething ||
+                                   (std::abs(part.box.hi.y - held.lo.y) < 0.03f && part.box.lo.x <= top.x && top.x <= part.box.hi.x &&
+                                    part.box.lo.z <= top.z && top.z <= part.box.hi.z);
+                seenFromBehind = seenFromBehind && !crosses(behind, top, part.box);
+                seenFromTheKerb = seenFromTheKerb && !crosses(kerb, top, part.box);
+            }
+            EXPECT_TRUE(restsOnSomething) << "the load floats or sinks";
+            EXPECT_TRUE(seenFromBehind || seenFromTheKerb) << "the load is hidden";
+        }
+    }
+    EXPECT_GE(cargoVehicles, 3);
+}
+
 }  // namespace
 }  // namespace lintas

@@ -1,6 +1,7 @@
 // A trip on the game's own scenes: "Play" with "Terrain 1" and "Terrain 2" from content/. The bus
 // boards the first passengers, refuels, crosses the terrain sensor into Terrain 2 and rides the
-// ferry; the truck swaps its load at two cargo stops; the trains work their crossings.
+// ferry; the truck swaps its load at two cargo stops; the trains work their crossings; every
+// vehicle's doors and wipers move where a player sees them.
 #include <gtest/gtest.h>
 
 #include "driving/game_manager.h"
@@ -9,6 +10,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/engine.h"
 #include "platform/store/store.h"
 #include "shared/stored_keys.h"
@@ -279,6 +281,90 @@ TEST_F(ContentTrip, BoardingOpensTheDoorOnTheKerbSideOfTheRoad) {
         EXPECT_EQ(g.PintuKiri->transform().localRotation() != leftShut, left) << side;
         EXPECT_EQ(g.PintuKanan->transform().localRotation() != rightShut, !left) << side;
     }
+}
+
+// Where a drawn part is, in the vehicle's own axes: the middle of what its meshes draw.
+Vec3 drawnAt(const SceneObject& vehicle, const SceneObject& part) {
+    Vec3 sum{0};
+    int n = 0;
+    for (Renderer* r : part.getComponentsInChildren<Renderer>()) {
+        sum += r->bounds().center;
+        ++n;
+    }
+    return vehicle.transform().inverseTransformPoint(sum / static_cast<float>(std::max(n, 1)));
+}
+
+// How far a point lies outside the box around the vehicle's colliders (0 inside).
+float outside(const SceneObject& vehicle, Vec3 local) {
+    Vec3 lo{1e9f}, hi{-1e9f};
+    for (BoxCollider* c : vehicle.getComponents<BoxCollider>()) {
+        lo = glm::min(lo, c->center - c->size * 0.5f);
+        hi = glm::max(hi, c->center + c->size * 0.5f);
+    }
+    return glm::length(glm::max(glm::max(lo - local, local - hi), Vec3{0}));
+}
+
+// Each door the cockpit's buttons open is a drawn leaf that turns on a hinge at the body's skin:
+// shut it lies flush, open it stands out of its doorway and off the body, never swung through the
+// body or about some far point. Each wiper arm sweeps up over the glass about its own pivot.
+TEST_F(ContentTrip, EveryVehiclesDoorsSwingOnTheirHingesAndItsWipersSweepAboutTheirPivots) {
+    std::size_t vehicles = 1;
+    for (std::size_t carID = 0; carID < vehicles; ++carID) {
+        engine.reset();
+        SetUp();
+        GameManager& g = play(static_cast<int>(carID));
+        vehicles = g.Vehicle.size();
+        SCOPED_TRACE(g.player->name());
+        const SceneObject& v = *g.player;
+        struct Door {
+            SceneObject* leaf;
+            Vec3 hinge, shut;
+        };
+        std::vector<Door> doors;
+        for (const Ref<SceneObject>* d : {&g.PintuKiri, &g.PintuDouble1, &g.PintuDouble2, &g.PintuKanan, &g.PintuAtas, &g.PintuBawah}) {
+            if (!*d || (*d)->name() == "Dummy") continue;
+            SceneObject* leaf = d->get();
+            ASSERT_NE(leaf->getComponentInChildren<Renderer>(), nullptr) << leaf->name() << " draws nothing";
+            Vec3 hinge = v.transform().inverseTransformPoint(leaf->transform().position());
+            EXPECT_LT(outside(v, hinge), 0.15f) << leaf->name() << "'s hinge is off the body";
+            doors.push_back({leaf, hinge, drawnAt(v, *leaf)});
+            EXPECT_LT(outside(v, doors.back().shut), 0.15f) << leaf->name() << " shut stands off the body";
+        }
+        EXPECT_GE(doors.size(), v.name() == "Truck" ? 0u : 3u);
+        g.BukaPintuKiri();
+        g.BukaPintuKanan();
+        g.BukaPintuAtas();
+        g.BukaPintuBawah();
+        seconds(3);
+        for (const Door& d : doors) {
+            SCOPED_TRACE(d.leaf->name());
+            Vec3 open = drawnAt(v, *d.leaf);
+            EXPECT_GT(glm::distance(open, d.shut), 0.5f * glm::distance(d.hinge, d.shut)) << "hardly moved";
+            EXPECT_GT(outside(v, open), 0.03f) << "swung into the body";
+            EXPECT_LT(outside(v, open), 1.5f) << "swung far off";
+        }
+
+        if (g.WiperKiri && g.WiperKanan) {
+            struct Arm {
+                SceneObject* pivot;
+                Vec3 rest;
+            };
+            std::vector<Arm> arms;
+            for (SceneObject* w : {g.WiperKiri.get(), g.WiperKanan.get()}) {
+                ASSERT_NE(w->getComponentInChildren<Renderer>(), nullptr) << w->name() << " draws nothing";
+                arms.push_back({w, drawnAt(v, *w)});
+            }
+            g.TombolWiper();
+            seconds(0.5);  // the top of the sweep
+            for (const Arm& a : arms) {
+                SCOPED_TRACE(a.pivot->name());
+                Vec3 up = drawnAt(v, *a.pivot);
+                EXPECT_GT(up.y - a.rest.y, 0.3f) << "the arm did not rise";
+                EXPECT_LT(outside(v, up), 0.1f) << "swept off the glass";
+            }
+        }
+    }
+    EXPECT_GE(vehicles, 7u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "content_writer.h"
@@ -18,9 +19,23 @@ struct Collider {
     P3 size, centre;
 };
 
+// A side door's opening: the body's half width there, the z of its front and rear edges, the y of
+// its sill and head, and where its glass begins (at or above the head: no glass).
+struct Opening {
+    double side = 0, front = 0, rear = 0, sill = 0, head = 0, glassFrom = 0;
+};
+
+const Json kSport = color(0.08, 0.08, 0.09);
+const Json kChrome = color(0.85, 0.86, 0.9);
+const Json kAccent = color(1, 0.55, 0.1);
+const Json kDark = color(0.12, 0.12, 0.14);
+const Json kDoorway = color(0.03, 0.03, 0.035);
+const Json kFrame = color(0.52, 0.54, 0.57);  // light enough to show against the dark glass
+
 // One vehicle's body in its own axes (x right, y up, z forward; the ground at y 0) and what is
 // fitted to it. Everything the showroom and the driving scene place is sized from these.
 struct Design {
+    Json paint;                      // the body's colour under any livery
     double width = 2.5;              // widest part of the body
     double front = 6, rear = -6;     // z of the body's ends
     double frontAxle = 3.6, rearAxle = -2.4, track = 1.05, wheelRadius = 0.5, tyreWidth = 0.32;
@@ -29,22 +44,20 @@ struct Design {
     Drive drive = Drive::Bus;
     std::vector<Collider> colliders;
     P3 eye;                          // the driver's
-    double windscreenZ = 6, windscreenBottom = 1.7;
+    double windscreenZ = 6, windscreenBottom = 1.7, windscreenWidth = 2.3, windscreenHeight = 1.3;
     double bumperY = 0.85, skirtY = 0.85, topLampY = 3.1;
     double viewDistance = 10, viewHeight = 3.5;
     Json shell = Json::array();      // hull, glass and trim; raised and lowered by the air suspension
     Json spoilers = Json::array();   // three items, the first "No spoiler"
-    bool doubleDoors = false;        // a bus's middle doors
-    P3 kerbDoor, engineLid;
+    Opening kerbDoor, driverDoor;
+    std::optional<Opening> middleDoors;  // a bus's double doors, a leaf hinged at each end
+    Json doorPanel = kFrame;             // below a door's glass
+    Json lids = Json::array();           // "Pintu_Mesin" and any "Pintu_Bagasi", with what they open onto
     std::vector<std::vector<P3>> seatPaths;  // ten, each from the door to its seat; none: a cargo vehicle
-    P3 cargoPoint;
+    P3 cargoPoint;                   // the middle of the load: a stop's cargo is centred on it
+    double cargoYaw = 0;
     Json load;                       // what a cargo vehicle carries when it sets out
 };
-
-const Json kSport = color(0.08, 0.08, 0.09);
-const Json kChrome = color(0.85, 0.86, 0.9);
-const Json kAccent = color(1, 0.55, 0.1);
-const Json kDark = color(0.12, 0.12, 0.14);
 
 // A material file's name, a material, or a plain colour.
 Json renderer(const Json& look) {
@@ -97,6 +110,33 @@ void sidePanels(Json& into, const std::string& name, double width, double y, dou
 Json point(const std::string& name, const P3& at) {
     Json o = object(name);
     return place(o, at);
+}
+
+// A door on its hinge: the pivot object is the hinge, so the door step turns the leaf about it. In
+// the pivot's axes the leaf spans x from x0 to x1 and y from y0 to y1, its outside facing -z; above
+// `glassFrom` it is glass in a frame, below it solid. A yaw turns the leaf onto a side or an end.
+struct Leaf {
+    double x0, x1, y0, y1, glassFrom;
+};
+constexpr double kLeafThickness = 0.04, kFrameWidth = 0.06;
+constexpr double kNoGlass = 100;  // a `glassFrom` above any leaf
+
+Json door(const std::string& name, const P3& hinge, double yaw, const Leaf& l, const Json& panelLook,
+          const std::string& glass) {
+    Json o = object(name);
+    place(o, hinge, yaw);
+    Json& c = o["children"];
+    c = Json::array();
+    const double x = (l.x0 + l.x1) / 2, width = l.x1 - l.x0, solidTop = std::min(l.glassFrom, l.y1);
+    c.push_back(block("Panel", {x, (l.y0 + solidTop) / 2, 0}, {width, solidTop - l.y0, kLeafThickness}, panelLook));
+    if (solidTop < l.y1) {
+        const double high = l.y1 - solidTop, y = (solidTop + l.y1) / 2;
+        c.push_back(block("Stile", {l.x0 + kFrameWidth / 2, y, 0}, {kFrameWidth, high, kLeafThickness}, kFrame));
+        c.push_back(block("Stile far", {l.x1 - kFrameWidth / 2, y, 0}, {kFrameWidth, high, kLeafThickness}, kFrame));
+        c.push_back(block("Rail", {x, l.y1 - kFrameWidth / 2, 0}, {width, kFrameWidth, kLeafThickness}, kFrame));
+        c.push_back(panel("Glass", {x, y - kFrameWidth / 2, 0}, width - 2 * kFrameWidth, high - kFrameWidth, Facing::Back, glass));
+    }
+    return o;
 }
 
 Json refTo(const std::string& path) { return {{"ref", path}}; }
@@ -167,19 +207,33 @@ std::vector<P3> seatPath(std::vector<P3> way, P3 seat) {
     return way;
 }
 
+// A door across an end of the body (`outward` -1 at the rear, +1 at the front), hinged along its
+// top edge at `hingeY` and hanging from it, with a dark bay behind it that shows when it lifts.
+void endLid(Design& d, const std::string& id, double endZ, double outward, double hingeY, double width, double high,
+            double glassFrom, const Json& panelLook) {
+    d.lids.push_back(door("Pintu_Mesin", {0, hingeY, endZ + outward * 0.06}, outward < 0 ? 0 : 180,
+                          {-width / 2, width / 2, -high, 0, glassFrom - hingeY}, panelLook, id + "/glass"));
+    d.lids.push_back(panel("Bay", {0, hingeY - high / 2, endZ + outward * 0.03}, width, high,
+                           outward < 0 ? Facing::Back : Facing::Front, kDoorway));
+}
+
+const Json kGrille = color(0.3, 0.3, 0.32);
+
 Design coach() {
     Design d;
+    d.paint = color(0.93, 0.93, 0.95);
     d.width = 2.55, d.front = 6.2, d.rear = -6.2;
     d.frontAxle = 4.0, d.rearAxle = -2.9, d.track = 1.08, d.wheelRadius = 0.52;
     d.mass = 13000, d.centreOfMass = {0, 1.2, 0.5};
     d.colliders = {{{2.55, 2.8, 12.4}, {0, 2.15, 0}}};
     d.eye = {0.6, 2.75, 5.0};
-    d.windscreenZ = 6.2, d.windscreenBottom = 1.75;
+    d.windscreenZ = 6.2, d.windscreenBottom = 1.75, d.windscreenWidth = 2.35, d.windscreenHeight = 1.55;
     d.bumperY = 0.85, d.skirtY = 0.9, d.topLampY = 3.4;
     d.viewDistance = 11, d.viewHeight = 3.8;
     Json& s = d.shell;
     s.push_back(block("Hull", {0, 2.175, 0}, {2.55, 2.75, 12.4}, "coach/body"));
-    s.push_back(panel("Windscreen", {0, 2.525, 6.21}, 2.35, 1.55, Facing::Front, "coach/glass"));
+    s.push_back(panel("Windscreen", {0, d.windscreenBottom + d.windscreenHeight / 2, 6.21}, d.windscreenWidth,
+                      d.windscreenHeight, Facing::Front, "coach/glass"));
     sidePanels(s, "Side windows", 2.55, 2.85, -5.7, 4.6, 0.95, "coach/glass");
     sidePanels(s, "Cab windows", 2.55, 2.7, 4.75, 6.05, 1.15, "coach/glass");
     s.push_back(panel("Rear window", {0, 2.95, -6.21}, 2.1, 0.8, Facing::Back, "coach/glass"));
@@ -188,8 +242,9 @@ Design coach() {
     s.push_back(panel("Destination", {0, 3.42, 6.21}, 1.7, 0.16, Facing::Front, glossy(color(1, 0.75, 0.1), 0.2)));
     s.push_back(block("Roof pod", {0, 3.7, 0.5}, {1.9, 0.3, 3.2}, color(0.9, 0.9, 0.9)));
     d.spoilers = roofSpoilers("coach", 3.55, -6.2, 2.55);
-    d.kerbDoor = {-1.28, 1.5, 5.3};
-    d.engineLid = {0, 1.3, -6.22};
+    d.kerbDoor = {1.275, 5.85, 4.75, 0.85, 3.05, 1.45};
+    d.driverDoor = {1.275, 5.4, 4.6, 1.05, 2.95, 2.05};
+    endLid(d, "coach", d.rear, -1, 2.4, 2.1, 1.1, kNoGlass, kGrille);  // the engine's, above the lamps
     // Five rows of two behind the door, down the aisle.
     for (int row = 0; row < 5; ++row)
         for (double side : {-0.7, 0.7}) {
@@ -201,17 +256,19 @@ Design coach() {
 
 Design doubleDecker() {
     Design d;
+    d.paint = color(0.78, 0.1, 0.1);
     d.width = 2.5, d.front = 5.6, d.rear = -5.6;
     d.frontAxle = 3.3, d.rearAxle = -2.6, d.track = 1.05, d.wheelRadius = 0.5;
     d.mass = 15000, d.centreOfMass = {0, 1.3, 0.4};
     d.colliders = {{{2.5, 3.7, 11.2}, {0, 2.55, 0}}};
     d.eye = {0.6, 2.2, 4.6};
-    d.windscreenZ = 5.6, d.windscreenBottom = 1.3;
+    d.windscreenZ = 5.6, d.windscreenBottom = 1.3, d.windscreenWidth = 2.3, d.windscreenHeight = 1.3;
     d.bumperY = 0.8, d.skirtY = 0.8, d.topLampY = 4.2;
     d.viewDistance = 11, d.viewHeight = 5;
     Json& s = d.shell;
     s.push_back(block("Hull", {0, 2.55, 0}, {2.5, 3.7, 11.2}, "double_decker/body"));
-    s.push_back(panel("Windscreen", {0, 1.95, 5.61}, 2.3, 1.3, Facing::Front, "double_decker/glass"));
+    s.push_back(panel("Windscreen", {0, d.windscreenBottom + d.windscreenHeight / 2, 5.61}, d.windscreenWidth,
+                      d.windscreenHeight, Facing::Front, "double_decker/glass"));
     s.push_back(panel("Upper screen", {0, 3.45, 5.61}, 2.3, 1.0, Facing::Front, "double_decker/glass"));
     sidePanels(s, "Lower windows", 2.5, 1.95, -5.0, 4.1, 0.9, "double_decker/glass");
     sidePanels(s, "Cab windows", 2.5, 1.95, 4.25, 5.45, 1.1, "double_decker/glass");
@@ -220,9 +277,10 @@ Design doubleDecker() {
     sidePanels(s, "Deck band", 2.5, 2.75, -5.55, 5.55, 0.22, color(0.95, 0.9, 0.75));
     s.push_back(panel("Front band", {0, 2.78, 5.61}, 2.4, 0.22, Facing::Front, color(0.95, 0.9, 0.75)));
     d.spoilers = roofSpoilers("double_decker", 4.4, -5.6, 2.5);
-    d.doubleDoors = true;
-    d.kerbDoor = {-1.25, 1.4, 4.3};
-    d.engineLid = {0, 1.2, -5.62};
+    d.kerbDoor = {1.25, 4.85, 3.75, 0.7, 2.55, 1.1};
+    d.driverDoor = {1.25, 5.0, 4.2, 0.9, 2.55, 1.5};
+    d.middleDoors = Opening{1.25, 0.5, -0.4, 0.7, 2.55, 1.1};
+    endLid(d, "double_decker", d.rear, -1, 2.5, 2.0, 1.2, kNoGlass, kGrille);
     // Six seats downstairs; four up the stairs at the back.
     const std::vector<P3> door = {{0, 0.6, 4.3}, {0, 0.6, 3.4}};
     for (double z : {2.6, 1.2, -0.2})
@@ -242,26 +300,30 @@ Design doubleDecker() {
 
 Design minibus() {
     Design d;
+    d.paint = color(0.95, 0.95, 0.92);
     d.width = 2.05, d.front = 3.0, d.rear = -3.0;
     d.frontAxle = 2.1, d.rearAxle = -1.8, d.track = 0.86, d.wheelRadius = 0.38, d.tyreWidth = 0.26;
     d.mass = 3000, d.centreOfMass = {0, 0.8, 0.2}, d.drive = Drive::Truck;
     d.colliders = {{{2.05, 2.1, 4.6}, {0, 1.6, -0.7}}, {{2.0, 0.9, 1.4}, {0, 1.0, 2.3}}};
     d.eye = {0.45, 1.9, 1.0};
-    d.windscreenZ = 1.6, d.windscreenBottom = 1.5;
+    d.windscreenZ = 1.6, d.windscreenBottom = 1.5, d.windscreenWidth = 1.9, d.windscreenHeight = 0.95;
     d.bumperY = 0.6, d.skirtY = 0.6, d.topLampY = 2.5;
     d.viewDistance = 7, d.viewHeight = 2.8;
     Json& s = d.shell;
     s.push_back(block("Hull", {0, 1.6, -0.7}, {2.05, 2.1, 4.6}, "minibus/body"));
     s.push_back(block("Bonnet", {0, 1.0, 2.3}, {2.0, 0.9, 1.4}, "minibus/body"));
-    s.push_back(panel("Windscreen", {0, 1.975, 1.61}, 1.9, 0.95, Facing::Front, "minibus/glass"));
+    s.push_back(panel("Windscreen", {0, d.windscreenBottom + d.windscreenHeight / 2, 1.61}, d.windscreenWidth,
+                      d.windscreenHeight, Facing::Front, "minibus/glass"));
     sidePanels(s, "Side windows", 2.05, 1.95, -2.8, 1.45, 0.75, "minibus/glass");
     s.push_back(panel("Rear window", {0, 2.0, -3.01}, 1.7, 0.7, Facing::Back, "minibus/glass"));
     sidePanels(s, "Stripe", 2.05, 1.3, -2.95, 1.55, 0.18, color(0.1, 0.45, 0.75));
     s.push_back(panel("Grille", {0, 1.05, 3.01}, 1.4, 0.4, Facing::Front, kDark));
     d.spoilers = roofSpoilers("minibus", 2.65, -3.0, 2.05);
-    d.kerbDoor = {-1.03, 1.2, 0.9};
-    d.engineLid = {0, 1.45, 2.3};
-    // Five rows of two behind the sliding door.
+    d.doorPanel = d.paint;
+    d.kerbDoor = {1.025, 1.45, 0.35, 0.6, 2.45, 1.57};
+    d.driverDoor = {1.025, 1.5, 0.5, 0.6, 2.45, 1.57};
+    endLid(d, "minibus", d.rear, -1, 2.55, 1.85, 1.45, 1.62, d.paint);  // the tailgate, with the rear window
+    // Five rows of two behind the kerb door.
     for (int row = 0; row < 5; ++row)
         for (double side : {-0.5, 0.5}) {
             double z = 0.35 - row * 0.7;
@@ -271,57 +333,75 @@ Design minibus() {
 }
 
 // A cab at the front of a chassis; what it carries behind is each truck's own.
-Design cabTruck(const std::string& id, double front, double rear) {
+Design cabTruck(const std::string& id, const Json& paint, double front, double rear) {
     Design d;
+    d.paint = paint;
     d.width = 2.4, d.front = front, d.rear = rear;
     d.frontAxle = front - 1.1, d.rearAxle = rear + 1.5, d.track = 1.0, d.wheelRadius = 0.48, d.tyreWidth = 0.3;
     d.drive = Drive::Truck;
     double cabRear = front - 2.1;
     d.colliders = {{{2.2, 2.05, 2.1}, {0, 1.725, front - 1.05}}};
     d.eye = {0.5, 2.25, front - 0.8};
-    d.windscreenZ = front, d.windscreenBottom = 1.75;
+    d.windscreenZ = front, d.windscreenBottom = 1.75, d.windscreenWidth = 2.0, d.windscreenHeight = 0.8;
     d.bumperY = 0.65, d.skirtY = 0.8, d.topLampY = 2.6;
     d.viewDistance = 9, d.viewHeight = 3.6;
     Json& s = d.shell;
     s.push_back(block("Cab", {0, 1.725, front - 1.05}, {2.2, 2.05, 2.1}, id + "/body"));
     s.push_back(block("Chassis", {0, 0.85, (front + rear) / 2}, {1.4, 0.3, front - rear - 0.4}, "bus/trim"));
-    s.push_back(panel("Windscreen", {0, 2.15, front + 0.01}, 2.0, 0.8, Facing::Front, id + "/glass"));
+    s.push_back(panel("Windscreen", {0, d.windscreenBottom + d.windscreenHeight / 2, front + 0.01}, d.windscreenWidth,
+                      d.windscreenHeight, Facing::Front, id + "/glass"));
     sidePanels(s, "Cab windows", 2.2, 2.15, cabRear + 0.5, front - 0.3, 0.7, id + "/glass");
-    s.push_back(panel("Grille", {0, 1.2, front + 0.01}, 1.6, 0.5, Facing::Front, kDark));
-    d.kerbDoor = {-1.1, 1.6, front - 0.9};
-    d.engineLid = {0, 1.5, front + 0.02};
+    d.doorPanel = paint;
+    d.kerbDoor = {1.1, front - 0.25, front - 1.45, 0.75, 2.6, 1.8};
+    d.driverDoor = d.kerbDoor;
+    endLid(d, id, front, 1, 1.55, 1.6, 0.45, kNoGlass, kGrille);  // the grille, above the lamps
     return d;
 }
 
+// An open-backed box: its cargo shows over the tailgate, the one door the bottom-door button drops.
 Design boxTruck() {
-    Design d = cabTruck("box_truck", 3.7, -3.7);
+    Design d = cabTruck("box_truck", color(0.2, 0.35, 0.65), 3.7, -3.7);
     d.mass = 6500, d.centreOfMass = {0, 1.0, 0.3};
     d.colliders.push_back({{2.4, 2.5, 5.15}, {0, 2.3, -1.125}});
     Json& s = d.shell;
-    s.push_back(block("Cargo box", {0, 2.3, -1.125}, {2.4, 2.5, 5.15}, "box_truck/body"));
+    const double z = -1.125, length = 5.15, floorTop = 1.12, wall = 0.06;
+    const Json lining = color(0.62, 0.5, 0.36);
+    s.push_back(block("Box floor", {0, floorTop - 0.035, z}, {2.4, 0.07, length}, lining));
+    s.push_back(block("Box roof", {0, 3.55 - wall / 2, z}, {2.4, wall, length}, "box_truck/body"));
+    s.push_back(block("Box front", {0, 2.3, 1.45 - wall / 2}, {2.4, 2.5, wall}, "box_truck/body"));
+    for (double side : {-1.0, 1.0})
+        s.push_back(block(side < 0 ? "Box left" : "Box right", {side * (1.2 - wall / 2), 2.3, z}, {wall, 2.5, length}, "box_truck/body"));
+    // Inside, plain boards rather than the livery the walls wear outside.
+    s.push_back(panel("Lining left", {-1.13, 2.3, z}, length - 0.1, 2.3, Facing::Right, lining));
+    s.push_back(panel("Lining right", {1.13, 2.3, z}, length - 0.1, 2.3, Facing::Left, lining));
+    s.push_back(panel("Lining front", {0, 2.3, 1.38}, 2.26, 2.3, Facing::Back, lining));
+    s.push_back(block("Shutter", {0, 3.4, -3.62}, {2.28, 0.24, 0.14}, kGrille));  // rolled up under the roof
     sidePanels(s, "Box band", 2.4, 1.45, -3.65, 1.4, 0.3, color(0.1, 0.5, 0.2));
-    s.push_back(panel("Rear doors", {0, 2.3, -3.71}, 2.3, 2.4, Facing::Back, color(0.8, 0.8, 0.78)));
+    d.lids.push_back(door("Pintu_Bagasi", {0, floorTop, -3.66}, 0, {-1.12, 1.12, 0, 0.7, kNoGlass}, color(0.8, 0.8, 0.78),
+                          "box_truck/glass"));
     d.spoilers = cabFairings("box_truck", 2.75, 1.6, 2.2, 3.55);
     d.topLampY = 3.4;
-    d.cargoPoint = {0, 1.3, -1.2};
-    d.load = block("Muatan awal", {0, 0.6, 0}, {1.6, 1.2, 2.4}, color(0.55, 0.4, 0.25));
+    d.cargoPoint = {0, floorTop + 0.6, -2.3};
+    d.load = block("Muatan awal", {}, {1.6, 1.2, 2.4}, color(0.55, 0.4, 0.25));
     return d;
 }
 
+// The load rides across the deck between the cab and the tank, where a stop's crate fits too.
 Design tanker() {
-    Design d = cabTruck("tanker", 3.8, -3.8);
+    Design d = cabTruck("tanker", color(0.8, 0.82, 0.85), 3.8, -3.8);
     d.mass = 8000, d.centreOfMass = {0, 1.1, 0.2};
-    d.colliders.push_back({{2.2, 2.2, 4.4}, {0, 2.2, -1.55}});
+    d.colliders.push_back({{2.2, 2.2, 5.45}, {0, 2.2, -1.025}});
     Json& s = d.shell;
-    s.push_back(shape("Tank", {0, 2.2, -1.55}, {{"shape", "cylinder"}, {"radius", 1.1}, {"height", 4.4}, {"segments", 20}},
+    s.push_back(shape("Tank", {0, 2.2, -1.85}, {{"shape", "cylinder"}, {"radius", 1.1}, {"height", 3.8}, {"segments", 20}},
                       "tanker/body", {90, 0, 0}));
-    s.push_back(block("Tank walkway", {0, 3.33, -1.55}, {0.5, 0.06, 4.2}, "bus/trim"));
-    s.push_back(block("Rack", {0, 1.05, 1.15}, {2.0, 0.1, 0.9}, "bus/trim"));
+    s.push_back(block("Tank walkway", {0, 3.33, -1.85}, {0.5, 0.06, 3.6}, "bus/trim"));
+    s.push_back(block("Deck", {0, 1.05, 0.875}, {2.0, 0.1, 1.65}, "bus/trim"));
     s.push_back(panel("Hazard plate", {0, 2.2, -3.76}, 0.5, 0.35, Facing::Back, glossy(kAccent, 0.3)));
     d.spoilers = cabFairings("tanker", 2.75, 1.7, 2.2, 3.3);
     d.topLampY = 2.6;
-    d.cargoPoint = {0, 1.1, 1.15};
-    d.load = block("Muatan awal", {0, 0.4, 0}, {1.5, 0.8, 0.7}, color(0.2, 0.35, 0.6));
+    d.cargoPoint = {0, 1.7, 0.875};
+    d.cargoYaw = 90;
+    d.load = block("Muatan awal", {}, {1.6, 1.2, 2.4}, color(0.2, 0.35, 0.6));
     return d;
 }
 
@@ -432,9 +512,12 @@ Json wheelColliders(const Design& d) {
     return all;
 }
 
-Json wiper(const std::string& name, const P3& at) {
+// The pivot sweeps; the arm and its blade lie along its x axis, just off the glass.
+Json wiper(const std::string& name, const P3& at, double arm) {
     Json o = object(name);
     place(o, at);
+    o["children"] = Json::array({block("Arm", {arm / 2, 0, 0.02}, {arm, 0.035, 0.02}, kFrame),
+                                 block("Blade", {arm * 0.6, 0, 0.04}, {arm * 0.75, 0.045, 0.02}, color(0.32, 0.33, 0.35))});
     o["components"] = Json::parse(R"([{"type": "Animator", "enabled": false, "states": [{"name": "sweep",
         "clip": {"length": 1, "loop": true, "tracks": [{"path": "", "rotation": [[0, 0, 0, 0], [0.5, 0, 0, 80], [1, 0, 0, 0]]}]}}]}])");
     return o;
@@ -466,7 +549,7 @@ Json mirror(const std::string& name, const std::string& picture, const P3& at) {
 
 // Lamps, doors, wipers, the steering wheel, the driver's eye and the mirrors: fixed to the
 // chassis, not raised with the body.
-Json fittings(const Design& d) {
+Json fittings(const std::string& id, const Design& d) {
     const double w = d.width, lampY = d.bumperY + 0.3;
     Json body = object("Body");
     Json& c = body["children"];
@@ -484,15 +567,36 @@ Json fittings(const Design& d) {
     lamp("LampuBelakangG", {0, d.topLampY, d.rear - 0.02}, {std::min(1.4, w - 0.6), 0.12, 0.08});
     lamp("LampuRetingKiriG", {-(w / 2 - 0.12), lampY, d.rear - 0.02}, {0.22, 0.18, 0.1});
     lamp("LampuRetingKananG", {w / 2 - 0.12, lampY, d.rear - 0.02}, {0.22, 0.18, 0.1});
-    c.push_back(point("Pintu_Kiri", d.kerbDoor));
-    c.push_back(point("Pintu_Kanan", {w / 2, d.kerbDoor.y, d.eye.z}));
-    c.push_back(point("Pintu_Mesin", d.engineLid));
-    if (d.doubleDoors) {
-        c.push_back(point("Pintu_Double1", {-w / 2, d.kerbDoor.y, -0.4}));
-        c.push_back(point("Pintu_Double2", {-w / 2, d.kerbDoor.y, 0.5}));
+    const std::string glass = id + "/glass";
+    // Side doors hang just outside the body's panels, over a dark doorway they open onto; the
+    // left ones turn their leaves out about their front edges, the right one too, and of the
+    // double doors the first about its rear edge, the second about its front.
+    auto sideDoor = [&](const std::string& name, const Opening& o, double side, double hingeZ, double x0, double x1) {
+        const double mid = (o.sill + o.head) / 2;
+        c.push_back(door(name, {side * (o.side + 0.06), mid, hingeZ}, side < 0 ? 90 : -90,
+                         {x0, x1, o.sill - mid, o.head - mid, o.glassFrom - mid}, d.doorPanel, glass));
+    };
+    auto doorway = [&](const std::string& name, const Opening& o, double side) {
+        c.push_back(panel(name, {side * (o.side + 0.03), (o.sill + o.head) / 2, (o.front + o.rear) / 2}, o.front - o.rear,
+                          o.head - o.sill, side < 0 ? Facing::Left : Facing::Right, kDoorway));
+    };
+    doorway("Doorway left", d.kerbDoor, -1);
+    sideDoor("Pintu_Kiri", d.kerbDoor, -1, d.kerbDoor.front, 0, d.kerbDoor.front - d.kerbDoor.rear);
+    doorway("Doorway right", d.driverDoor, 1);
+    sideDoor("Pintu_Kanan", d.driverDoor, 1, d.driverDoor.front, d.driverDoor.rear - d.driverDoor.front, 0);
+    if (d.middleDoors) {
+        const Opening& o = *d.middleDoors;
+        const double half = (o.front - o.rear) / 2;
+        doorway("Doorway middle", o, -1);
+        sideDoor("Pintu_Double1", o, -1, o.rear, -half, 0);
+        sideDoor("Pintu_Double2", o, -1, o.front, 0, half);
     }
-    c.push_back(wiper("wiper-kiri", {-0.5, d.windscreenBottom, d.windscreenZ + 0.02}));
-    c.push_back(wiper("wiper-kanan", {0.5, d.windscreenBottom, d.windscreenZ + 0.02}));
+    for (const Json& lid : d.lids) c.push_back(lid);
+    // Both arms park pointing right along the foot of the windscreen and sweep up over it.
+    const double arm = std::min(0.44 * d.windscreenWidth, d.windscreenHeight - 0.12);
+    const double wiperZ = d.windscreenZ + 0.02;
+    c.push_back(wiper("wiper-kiri", {-d.windscreenWidth / 2 + 0.1, d.windscreenBottom, wiperZ}, arm));
+    c.push_back(wiper("wiper-kanan", {0.1, d.windscreenBottom, wiperZ}, arm));
     c.push_back({{"name", "wiper_Suara"}, {"components", Json::array({{{"type", "AudioSource"}, {"clip", "wiper"}, {"loop", true}}})}});
     Json wheel = object("Setir");
     wheel["transform"] = {{"position", vec(d.eye.x, d.eye.y - 0.6, d.eye.z + 0.3)}, {"rotation", vec(-30, 0, 0)}};
@@ -585,6 +689,10 @@ Json seatPaths(const Design& d) {
     return table;
 }
 
+bool hasBoot(const Design& d) {
+    return std::any_of(d.lids.begin(), d.lids.end(), [](const Json& o) { return o.value("name", "") == "Pintu_Bagasi"; });
+}
+
 Json vehicleTemplate(const std::string& id, const std::string& name, int carID, const Design& d) {
     const bool passengers = !d.seatPaths.empty();
     Json o = object(name);
@@ -597,9 +705,9 @@ Json vehicleTemplate(const std::string& id, const std::string& name, int carID, 
                           {"PintuKiri", refTo("Body/Pintu_Kiri")},
                           {"PintuKanan", refTo("Body/Pintu_Kanan")},
                           {"PintuAtas", refTo("Body/Pintu_Mesin")},
-                          {"PintuBawah", refTo("Dummy")},
-                          {"PintuDouble1", refTo(d.doubleDoors ? "Body/Pintu_Double1" : "Dummy")},
-                          {"PintuDouble2", refTo(d.doubleDoors ? "Body/Pintu_Double2" : "Dummy")}});
+                          {"PintuBawah", refTo(hasBoot(d) ? "Body/Pintu_Bagasi" : "Dummy")},
+                          {"PintuDouble1", refTo(d.middleDoors ? "Body/Pintu_Double1" : "Dummy")},
+                          {"PintuDouble2", refTo(d.middleDoors ? "Body/Pintu_Double2" : "Dummy")}});
     components.push_back({{"type", "VehicleWiper"},
                           {"WiperKiri", refTo("Body/wiper-kiri")},
                           {"WiperKanan", refTo("Body/wiper-kanan")},
@@ -629,7 +737,7 @@ Json vehicleTemplate(const std::string& id, const std::string& name, int carID, 
     Json children = wheelColliders(d);
     children.push_back(shell);
     children.push_back(wheels(id, d));
-    children.push_back(fittings(d));
+    children.push_back(fittings(id, d));
     const double lampZ = d.front + 0.2;
     children.push_back(point("LampuDepan", {0, 1, lampZ}));
     children.push_back(point("LampuBelakang", {0, 0.8, d.rear - 0.1}));
@@ -641,7 +749,7 @@ Json vehicleTemplate(const std::string& id, const std::string& name, int carID, 
         children.push_back(seatPaths(d));
     } else {
         Json cargo = object("Cargo point");
-        place(cargo, d.cargoPoint);
+        place(cargo, d.cargoPoint, d.cargoYaw);
         cargo["children"] = Json::array({d.load});
         children.push_back(cargo);
     }
@@ -673,18 +781,17 @@ struct Vehicle {
     int price;
     const char* handWritten;   // its template; null: built here
     Design (*design)();
-    Json bodyColour;
 };
 
 // The index is the carID: the bus and the truck keep 0 and 1.
 const Vehicle kVehicles[] = {
-    {"bus", "City bus", 0, "vehicles/bus_fitted", nullptr, {}},
-    {"truck", "Cargo truck", 15000, "vehicles/truck_fitted", nullptr, {}},
-    {"coach", "Intercity coach", 15000, nullptr, coach, color(0.93, 0.93, 0.95)},
-    {"double_decker", "Double-decker", 22000, nullptr, doubleDecker, color(0.78, 0.1, 0.1)},
-    {"minibus", "Minibus", 9000, nullptr, minibus, color(0.95, 0.95, 0.92)},
-    {"box_truck", "Box truck", 12000, nullptr, boxTruck, color(0.2, 0.35, 0.65)},
-    {"tanker", "Tanker", 18000, nullptr, tanker, color(0.8, 0.82, 0.85)},
+    {"bus", "City bus", 0, "vehicles/bus_fitted", nullptr},
+    {"truck", "Cargo truck", 15000, "vehicles/truck_fitted", nullptr},
+    {"coach", "Intercity coach", 15000, nullptr, coach},
+    {"double_decker", "Double-decker", 22000, nullptr, doubleDecker},
+    {"minibus", "Minibus", 9000, nullptr, minibus},
+    {"box_truck", "Box truck", 12000, nullptr, boxTruck},
+    {"tanker", "Tanker", 18000, nullptr, tanker},
 };
 
 }  // namespace
@@ -696,8 +803,9 @@ bool writeVehicles(const std::string& root, std::string& error) {
         std::string templ = v.handWritten ? v.handWritten : "generated/vehicles/" + std::string(v.id);
         list.push_back({{"carID", carID}, {"id", v.id}, {"name", v.name}, {"price", v.price}, {"template", templ}});
         if (!v.handWritten) {
-            if (!writeMaterials(root, v.id, v.bodyColour, error) ||
-                !writeJson(root + "/templates/" + templ + ".json", templateFile(vehicleTemplate(v.id, v.name, carID, v.design())), error))
+            const Design d = v.design();
+            if (!writeMaterials(root, v.id, d.paint, error) ||
+                !writeJson(root + "/templates/" + templ + ".json", templateFile(vehicleTemplate(v.id, v.name, carID, d)), error))
                 return false;
         }
         ++carID;
