@@ -3,7 +3,8 @@
 //     the bus standing at city 1 while the traffic drives around it, counted over 300 frames once
 //     the ring has been filled for a while, and the same frames with the pools given nothing to
 //     hand out. The world never holds 200 live cars (its lanes and pools fill at about 120), so the
-//     frame at 200 is the empty frame plus 200 times the measured cost of one car;
+//     frame at 200 is the empty frame plus 200 times the measured cost of one car, near and far ones
+//     in the share this frame has (how many were simulated in full is printed beside it);
 //   - the worst frame of a terrain hand-over over the median frame, timed: the game's own driver
 //     takes the bus from city 1 over the border into terrain 2;
 //   - the world generator's run time on one core and its peak memory, as a child process.
@@ -31,6 +32,7 @@
 #include "platform/scene/engine.h"
 #include "pooling/recycler_manager.h"
 #include "shared/stored_keys.h"
+#include "traffic/car_ai_controller.h"
 #include "traffic/traffic_census.h"
 
 namespace {
@@ -107,23 +109,29 @@ int countedFrames(bool empty) {
         if (auto* pools = engine.findComponent<Nalmo::RecyclerManager>())
             for (Nalmo::RecycleBin& bin : pools->Pools) bin.MaxItems = 0;
     for (int i = 0; i < kFillFrames; ++i) engine.frame(kFrame);
-    long live = 0;
+    long live = 0, full = 0;
     CALLGRIND_START_INSTRUMENTATION;
     CALLGRIND_TOGGLE_COLLECT;
     for (int i = 0; i < kCountedFrames; ++i) {
         engine.frame(kFrame);
+        CALLGRIND_TOGGLE_COLLECT;  // the counting is not the game's
         live += lintas::TrafficCensus::counts.live();
+        for (lintas::SceneObject* car : engine.findAllWithTag("Car"))
+            if (auto* driver = car->getComponent<lintas::CarAIController>(); driver && !driver->carried()) ++full;
+        CALLGRIND_TOGGLE_COLLECT;
     }
     CALLGRIND_TOGGLE_COLLECT;
     CALLGRIND_STOP_INSTRUMENTATION;
     const lintas::TrafficCounts& c = lintas::TrafficCensus::counts;
-    std::printf("live %.1f spawned %d recycled %d\n", static_cast<double>(live) / kCountedFrames, c.spawned(), c.recycled());
+    std::printf("live %.1f full %.1f spawned %d recycled %d\n", static_cast<double>(live) / kCountedFrames,
+                static_cast<double>(full) / kCountedFrames, c.spawned(), c.recycled());
     return 0;
 }
 
 struct Counted {
     double instructions = 0;  // a frame
     double live = 0;          // cars, on average
+    double full = 0;          // of them simulated in full, near the player
     int spawned = 0, recycled = 0;
 };
 
@@ -139,7 +147,7 @@ std::optional<Counted> countUnderCallgrind(const std::string& self, const fs::pa
     }
     Counted c;
     std::string text = readFile(out);
-    std::sscanf(text.c_str(), "live %lf spawned %d recycled %d", &c.live, &c.spawned, &c.recycled);
+    std::sscanf(text.c_str(), "live %lf full %lf spawned %d recycled %d", &c.live, &c.full, &c.spawned, &c.recycled);
     std::string data = readFile(profile);
     std::size_t at = data.find("\ntotals: ");
     if (at == std::string::npos) {
@@ -263,8 +271,8 @@ int main(int argc, char** argv) {
     if (!high || !none || high->live < 1) return 1;
     double perCar = (high->instructions - none->instructions) / high->live;
     double at200 = none->instructions + kCarsForGoal * perCar;
-    std::printf("frame at High traffic: %.2f M instructions with %.0f live cars (%d spawned, %d recycled by then); %.2f M with none; %.0f a car\n",
-                high->instructions / 1e6, high->live, high->spawned, high->recycled, none->instructions / 1e6, perCar);
+    std::printf("frame at High traffic: %.2f M instructions with %.0f live cars, %.0f of them near the player and simulated in full (%d spawned, %d recycled by then); %.2f M with none; %.0f a car\n",
+                high->instructions / 1e6, high->live, high->full, high->spawned, high->recycled, none->instructions / 1e6, perCar);
     if (keep) std::printf("callgrind files in %s\n", dir.c_str());
 
     std::printf("goal: sim_frame_minstr = %.2f (want <= 3)\n", at200 / 1e6);

@@ -32,6 +32,8 @@ float lerp(float a, float b, float t) { return a + (b - a) * math::clamp01(t); }
 
 float horizontalDistance(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 
+bool isVehicle(std::string_view tag) { return tag == "Player" || tag == "Trailer" || tag == "Car"; }
+
 }  // namespace
 
 void CarAIController::describe(Describe<CarAIController>& d) {
@@ -64,6 +66,7 @@ void CarAIController::onCreated() {
 
 void CarAIController::onStarted() {
     player = findPlayer();
+    if (SceneObject* driver = player.get()) playerBody_ = driver->getComponent<Rigidbody>();
     startSpeed = moveSpeed;
     bc = object().getComponent<BoxCollider>();
 }
@@ -80,7 +83,7 @@ void CarAIController::recycle(int& reason) {
 }
 
 bool CarAIController::stopFor(std::string_view tag, float distance, float ownSpeed, float otherSpeed, bool stopped) {
-    if (tag == "Player" || tag == "Trailer" || tag == "Car") {
+    if (isVehicle(tag)) {
         if (distance < kCloseVehicle) return true;
         if (distance > kCloseVehicle) return ownSpeed > otherSpeed;
         return stopped;
@@ -94,13 +97,18 @@ void CarAIController::Probe(Vec3 p) {
     QueryFilter filter(Layers::kDefaultRaycastLayers, rigbody.get());
     RaycastHit hit;
     const Vec3 origins[] = {p, p - right, p + right};
+    aheadGap_ = 1e9f;
     if (Physics::raycastFirst(origins, heading, hit, kProbeLength, filter) < 0) {
         tempStop = false;
         return;
     }
     const std::string& tag = hit.tag();
-    tempStop = stopFor(tag, glm::distance(p, hit.point), speed(), hit.rigidbody ? hit.rigidbody->speed() : 0.0f,
-                       tempStop);
+    float distance = glm::distance(p, hit.point), other = hit.rigidbody ? hit.rigidbody->speed() : 0.0f;
+    if (isVehicle(tag)) {
+        aheadGap_ = distance;
+        aheadSpeed_ = other;
+    }
+    tempStop = stopFor(tag, distance, speed(), other, tempStop);
     if (tempStop && tag == "LampuMerah" && held_ == Held::No) held_ = Held::ForRed;
 }
 
@@ -123,7 +131,7 @@ void CarAIController::onFrame() {
         ++TrafficCensus::counts.movedOnAtGreen;
     }
 
-    if (CarController* car = carMove.get()) car->Move(curMoveSpeed, 0, 0, 0);
+    if (CarController* car = carMove.get(); car && !far_.active()) car->Move(curMoveSpeed, 0, 0, 0);
 
     if (SceneObject* driver = player.get(); driver && glm::distance(position, driver->transform().position()) > kFarFromPlayer) {
         recycle(TrafficCensus::counts.recycledFar);
@@ -185,8 +193,33 @@ bool CarAIController::advanceTarget() {
     return true;
 }
 
+void CarAIController::chooseDetail() {
+    Rigidbody* body = rigbody.get();
+    SceneObject* driver = player.get();
+    if (!body || !driver) return;
+    WheelSet* wheels = wheelSet_.get();
+    CarController* controller = carMove.get();
+    Vec3 offset = transform().position() - driver->transform().position();
+    Vec3 velocity = far_.active() ? transform().forward() * far_.speed() : body->velocity();
+    Rigidbody* other = playerBody_.get();
+    bool full = FarDrive::wantsFull(offset, velocity - (other ? other->velocity() : Vec3(0)), !far_.active());
+    if (full && far_.active()) {
+        far_.leave(*body, wheels);
+        if (controller) controller->Move(curMoveSpeed, 0, 0, 0);
+    } else if (!full && !far_.active() && wheels && controller && wheels->isActiveAndEnabled()) {
+        far_.enter(*body, *wheels, *controller);
+    }
+}
+
+void CarAIController::onDisabled() {
+    if (Rigidbody* body = rigbody.get()) far_.leave(*body, wheelSet_.get());
+}
+
 void CarAIController::onPhysicsStep() {
     float step = Time::delta();
+    bool wheelsStepped = !far_.active();  // the wheels' findings are those of the last step
+    chooseDetail();
+    wheelsStepped = wheelsStepped && !far_.active();
     Transform& t = transform();
     Vec3 position = t.position(), heading = t.forward();
 
@@ -207,7 +240,7 @@ void CarAIController::onPhysicsStep() {
     }
 
     WheelSet* wheels = wheelSet_.get();
-    if ((wheels ? wheels->groundedCount() : 0) >= kWheelsOnGround) {
+    if (!wheelsStepped || (wheels ? wheels->groundedCount() : 0) >= kWheelsOnGround) {
         upTurnTimer = 0;
     } else {
         upTurnTimer += step;
@@ -217,17 +250,19 @@ void CarAIController::onPhysicsStep() {
         }
     }
 
-    if (wheels) {
-        Vec3 toTarget = movePath ? movePath->finishPos - position : heading;
-        float steer = std::clamp(math::signedAngle(heading, toTarget, t.up()), -kMaxSteer, kMaxSteer);
-        for (const Ref<WheelCollider>& wheel : wheels->wheels)
-            if (wheel && wheels->isFront(*wheel)) wheel->steerAngle = steer;
-    }
-
-    if (Rigidbody* body = rigbody.get()) {
-        Vec3 v = body->velocity();
-        float s = glm::length(v);
-        if (s > curMoveSpeed) body->setVelocity(s > 0 ? v / s * curMoveSpeed : v);
+    Vec3 toTarget = movePath ? movePath->finishPos - position : heading;
+    float steer = std::clamp(math::signedAngle(heading, toTarget, t.up()), -kMaxSteer, kMaxSteer);
+    if (far_.active()) {
+        far_.step(t, steer, curMoveSpeed, step, aheadGap_, aheadSpeed_);
+    } else {
+        if (wheels)
+            for (const Ref<WheelCollider>& wheel : wheels->wheels)
+                if (wheel && wheels->isFront(*wheel)) wheel->steerAngle = steer;
+        if (Rigidbody* body = rigbody.get()) {
+            Vec3 v = body->velocity();
+            float s = glm::length(v);
+            if (s > curMoveSpeed) body->setVelocity(s > 0 ? v / s * curMoveSpeed : v);
+        }
     }
 
     if (moveBrake) moveSpeed = startSpeed * kSharpTurnSpeed;

@@ -12,6 +12,10 @@
 // away stops it only while this car is the faster (a vehicle without a body counts as standing); a
 // "LampuMerah" volume stops it; anything else (a wall, the ground) releases it. The car's own
 // colliders are not seen.
+//
+// Level of detail: near the player the car is simulated in full; far from it FarDrive carries it
+// (its body kinematic, its wheels off) under the same probe, targets, speed limit and timers. The
+// choice is made at the start of each physics step; a car far away cannot overturn.
 
 #include <string_view>
 
@@ -21,6 +25,7 @@
 #include "platform/physics/wheel_set.h"
 #include "platform/scene/scene_object.h"
 #include "pooling/pooled.h"
+#include "traffic/far_drive.h"
 
 namespace lintas {
 
@@ -35,6 +40,7 @@ public:
     float MaxAngle() const { return maxAngleToMoveBreak; }
     void setMaxAngle(float degrees) { maxAngleToMoveBreak = degrees; }
     bool TEMP_STOP() const { return tempStop; }
+    bool carried() const { return far_.active(); }  // far from the player: moved by our own code
 
     void Probe(Vec3 p);  // sets or clears tempStop from the three rays from p
     // The stop request after a probe hit on something tagged `tag` at `distance` from the probe
@@ -44,7 +50,8 @@ public:
     void onCreated() override;      // takes the body, the path cursor, the car controller and the wheels
     void onStarted() override;      // finds the player, fixes the start speed, takes the box
     void onFrame() override;        // probe, throttle, and the far, turned-away and standing checks
-    void onPhysicsStep() override;  // target, speed limit, overturn check, steering, speed cap
+    void onPhysicsStep() override;  // detail, target, speed limit, overturn check, steering, speed cap
+    void onDisabled() override;     // a carried car goes back to the world
 
     static void describe(Describe<CarAIController>& d);
 
@@ -71,7 +78,12 @@ private:
     void recycle(int& reason);  // back to the pool, counted under reason when it was a pooled car
     bool advanceTarget();       // false when the car was recycled at the end of its lane
     float speed() const;
+    void chooseDetail();        // full near the player, carried far from it
     Ref<WheelSet> wheelSet_;    // the car's wheels
+    Ref<Rigidbody> playerBody_; // the player's vehicle's body, if it has one
+    float aheadGap_ = 1e9f;     // from the probe point to a vehicle the last probe hit
+    float aheadSpeed_ = 0;      // and that vehicle's speed
+    FarDrive far_;
     Held held_ = Held::No;      // for the census: stopped by a red signal, then released
 };
 
