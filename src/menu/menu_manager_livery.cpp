@@ -80,8 +80,8 @@ void MenuManager::AdsLivery() {
 
 void MenuManager::ResetLivery() {
     TexturePtr* factory = at(vehicleLivery, ID);
-    TexturePtr t = factory ? *factory : nullptr;
-    putLivery(t, t);
+    // The factory livery is the body's colour; the glass goes back to its own, untextured.
+    putLivery(factory ? *factory : nullptr, nullptr);
     keys::Livery(ID).write(0);
     keys::Gambar(ID).erase();
     SndPlayer::playClick();

@@ -80,19 +80,20 @@ const nlohmann::json* componentIn(const nlohmann::json& objects, const std::stri
     return nullptr;
 }
 
+nlohmann::json sceneObjects(const char* name) {
+    std::ifstream in(fs::path(LINTAS_CONTENT_DIR) / "scenes" / (std::string(name) + ".json"));
+    return nlohmann::json::parse(in, nullptr, true, true)["objects"];
+}
+
 // The showroom and the driving scene list the vehicles in the order, with the names, prices and
 // templates of the world's list: a carID means the same vehicle everywhere.
 TEST_F(VehicleFittings, TheShowroomAndTheDrivingSceneListTheVehiclesOfTheWorldsList) {
-    auto scene = [](const char* name) {
-        std::ifstream in(fs::path(LINTAS_CONTENT_DIR) / "scenes" / (std::string(name) + ".json"));
-        return nlohmann::json::parse(in, nullptr, true, true)["objects"];
-    };
-    const nlohmann::json menuObjects = scene("Menu"), playObjects = scene("Play");
+    const nlohmann::json menuObjects = sceneObjects("Menu"), playObjects = sceneObjects("Play");
     const nlohmann::json* menu = componentIn(menuObjects, "MenuManager");
     const nlohmann::json* play = componentIn(playObjects, "GameManager");
     ASSERT_TRUE(menu && play);
     const auto& vehicles = list["vehicles"];
-    for (const char* field : {"vehicles", "vehicleNames", "Values", "vehicleMaterial", "kacaMaterial", "vehicleRims"})
+    for (const char* field : {"vehicles", "vehicleNames", "Values", "vehicleMaterial", "kacaMaterial", "vehicleRims", "vehicleLivery"})
         EXPECT_EQ((*menu)[field].size(), vehicles.size()) << field;
     ASSERT_EQ((*play)["Vehicle"].size(), vehicles.size());
     for (std::size_t i = 0; i < vehicles.size() && i < (*menu)["vehicles"].size(); ++i) {
@@ -101,6 +102,30 @@ TEST_F(VehicleFittings, TheShowroomAndTheDrivingSceneListTheVehiclesOfTheWorldsL
         EXPECT_EQ((*menu)["Values"][i], vehicles[i]["price"]);
         EXPECT_EQ((*menu)["vehicles"][i]["template"], vehicles[i]["template"]);
         EXPECT_EQ((*play)["Vehicle"][i]["template"], vehicles[i]["template"]);
+    }
+}
+
+// A livery put on a vehicle's body material shows its own colours: the material is white, its
+// colour is in the factory livery the garage's reset puts back, and the vehicle's bodywork draws
+// with it.
+TEST_F(VehicleFittings, EveryVehiclesBodyMaterialIsWhiteUnderItsFactoryLivery) {
+    const nlohmann::json menuObjects = sceneObjects("Menu");
+    const nlohmann::json* menu = componentIn(menuObjects, "MenuManager");
+    ASSERT_TRUE(menu);
+    ASSERT_EQ((*menu)["vehicleLivery"].size(), templates.size());
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        SCOPED_TRACE(templates[i].first);
+        MaterialPtr body = Material::resource((*menu)["vehicleMaterial"][i].get<std::string>());
+        ASSERT_TRUE(body);
+        EXPECT_EQ(body->mainColor(), (Color{1, 1, 1, 1}));
+        ASSERT_TRUE(body->mainTexture());
+        EXPECT_EQ(body->mainTexture()->name(), (*menu)["vehicleLivery"][i].get<std::string>());
+        SceneObject* vehicle = load(templates[i].second);
+        ASSERT_TRUE(vehicle);
+        int drawn = 0;
+        for (MeshRenderer* r : vehicle->getComponentsInChildren<MeshRenderer>(true))
+            for (const MaterialPtr& m : r->sharedMaterials()) drawn += m == body;
+        EXPECT_GT(drawn, 0) << "nothing of the vehicle wears its body material";
     }
 }
 

@@ -38,7 +38,7 @@ protected:
     }
     std::string worn() {
         TexturePtr t = menu->vehicleMaterial[static_cast<std::size_t>(menu->ID)]->mainTexture();
-        return t ? t->name() : "<factory>";
+        return t ? t->name() : "<none>";
     }
 
     LiveryPages* pages = nullptr;
@@ -107,7 +107,8 @@ TEST_F(LiveryPagesTest, ASlotOnTheLastPagePreviewsItsLiveryAndIsHighlighted) {
     EXPECT_EQ(highlightedSlots(), std::vector<int>{6});
 
     press(std::string(kPanel) + "/Reset");
-    EXPECT_EQ(worn(), "<factory>");
+    EXPECT_EQ(worn(), "Livery/Factory-bus");
+    EXPECT_EQ(menu->kacaMaterial[0]->mainTexture(), nullptr) << "the glass as it was";
     EXPECT_TRUE(highlightedSlots().empty()) << "the factory livery is none of the built-in ones";
     EXPECT_EQ(pages->page, 7) << "a reset leaves the player on the page they were on";
 }
@@ -121,12 +122,12 @@ TEST_F(LiveryPagesTest, ABoughtLiveryIsWornAndShownOnItsPageAfterARestart) {
         const char* worn;
     };
     const Case cases[] = {
-        {80, 6, 8, "Livery/Livery-80"},   // page 7 of 8
-        {93, 7, 9, "Livery/Livery-93"},   // the last livery, on the part-filled page
-        {12, 1, 0, "Livery/Livery-12"},   // first on its page
-        {0, 0, -1, "<factory>"},          // none bought
-        {500, 0, -1, "<factory>"},        // not a livery of the game
-        {-3, 0, -1, "<factory>"},
+        {80, 6, 8, "Livery/Livery-80"},      // page 7 of 8
+        {93, 7, 9, "Livery/Livery-93"},      // the last livery, on the part-filled page
+        {12, 1, 0, "Livery/Livery-12"},      // first on its page
+        {0, 0, -1, "Livery/Factory-bus"},    // none bought
+        {500, 0, -1, "Livery/Factory-bus"},  // not a livery of the game
+        {-3, 0, -1, "Livery/Factory-bus"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

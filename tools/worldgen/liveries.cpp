@@ -275,4 +275,12 @@ bool writeLiveries(std::uint32_t seed, const std::string& root, std::string& err
     return true;
 }
 
+std::string factoryLivery(const std::string& vehicle) { return "Livery/Factory-" + vehicle; }
+
+bool writeFactoryLivery(const std::string& root, const std::string& vehicle, const Json& rgba, std::string& error) {
+    const Rgb body{rgba.at(0).get<double>(), rgba.at(1).get<double>(), rgba.at(2).get<double>()};
+    std::string picture = png([body](double, double) { return body; }, 4, 4, [](double x, double y) { return std::pair{x, y}; });
+    return writeText(root + "/textures/" + factoryLivery(vehicle) + ".png", picture, error);
+}
+
 }  // namespace lintas::worldgen

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content_writer.h"
+#include "liveries.h"
 
 namespace lintas::worldgen {
 namespace {
@@ -35,7 +36,7 @@ const Json kFrame = color(0.52, 0.54, 0.57);  // light enough to show against th
 // One vehicle's body in its own axes (x right, y up, z forward; the ground at y 0) and what is
 // fitted to it. Everything the showroom and the driving scene place is sized from these.
 struct Design {
-    Json paint;                      // the body's colour under any livery
+    Json paint;                      // the body's colour: its factory livery's, and painted parts'
     double width = 2.5;              // widest part of the body
     double front = 6, rear = -6;     // z of the body's ends
     double frontAxle = 3.6, rearAxle = -2.4, track = 1.05, wheelRadius = 0.5, tyreWidth = 0.32;
@@ -762,10 +763,13 @@ Json vehicleTemplate(const std::string& id, const std::string& name, int carID, 
     return o;
 }
 
-// The three materials the showroom puts liveries and rim colours on.
-bool writeMaterials(const std::string& root, const std::string& id, const Json& body, std::string& error) {
+// The three materials the showroom puts liveries and rim colours on. The body's colour is its
+// factory livery's, so that the material itself does not tint another livery.
+bool writeMaterials(const std::string& root, const std::string& id, std::string& error) {
+    Json body = glossy(color(1, 1, 1), 0.6);
+    body["textures"]["_MainTex"] = factoryLivery(id);
     const std::pair<const char*, Json> kinds[] = {
-        {"body", glossy(body, 0.6)}, {"glass", glossy(color(0.1, 0.14, 0.19), 0.95)}, {"rim", glossy(color(0.72, 0.73, 0.75), 0.8)}};
+        {"body", body}, {"glass", glossy(color(0.1, 0.14, 0.19), 0.95)}, {"rim", glossy(color(0.72, 0.73, 0.75), 0.8)}};
     for (const auto& [kind, m] : kinds) {
         Json file;
         file["format"] = 1;
@@ -781,17 +785,18 @@ struct Vehicle {
     int price;
     const char* handWritten;   // its template; null: built here
     Design (*design)();
+    Json paint;                // a hand-written one's body colour, for its factory livery; a built one's is in its design
 };
 
 // The index is the carID: the bus and the truck keep 0 and 1.
 const Vehicle kVehicles[] = {
-    {"bus", "City bus", 0, "vehicles/bus_fitted", nullptr},
-    {"truck", "Cargo truck", 15000, "vehicles/truck_fitted", nullptr},
-    {"coach", "Intercity coach", 15000, nullptr, coach},
-    {"double_decker", "Double-decker", 22000, nullptr, doubleDecker},
-    {"minibus", "Minibus", 9000, nullptr, minibus},
-    {"box_truck", "Box truck", 12000, nullptr, boxTruck},
-    {"tanker", "Tanker", 18000, nullptr, tanker},
+    {"bus", "City bus", 0, "vehicles/bus_fitted", nullptr, color(0.95, 0.95, 0.93)},
+    {"truck", "Cargo truck", 15000, "vehicles/truck_fitted", nullptr, color(0.85, 0.22, 0.16)},
+    {"coach", "Intercity coach", 15000, nullptr, coach, {}},
+    {"double_decker", "Double-decker", 22000, nullptr, doubleDecker, {}},
+    {"minibus", "Minibus", 9000, nullptr, minibus, {}},
+    {"box_truck", "Box truck", 12000, nullptr, boxTruck, {}},
+    {"tanker", "Tanker", 18000, nullptr, tanker, {}},
 };
 
 }  // namespace
@@ -802,9 +807,11 @@ bool writeVehicles(const std::string& root, std::string& error) {
     for (const Vehicle& v : kVehicles) {
         std::string templ = v.handWritten ? v.handWritten : "generated/vehicles/" + std::string(v.id);
         list.push_back({{"carID", carID}, {"id", v.id}, {"name", v.name}, {"price", v.price}, {"template", templ}});
-        if (!v.handWritten) {
+        if (v.handWritten) {
+            if (!writeFactoryLivery(root, v.id, v.paint, error)) return false;
+        } else {
             const Design d = v.design();
-            if (!writeMaterials(root, v.id, d.paint, error) ||
+            if (!writeFactoryLivery(root, v.id, d.paint, error) || !writeMaterials(root, v.id, error) ||
                 !writeJson(root + "/templates/" + templ + ".json", templateFile(vehicleTemplate(v.id, v.name, carID, d)), error))
                 return false;
         }
