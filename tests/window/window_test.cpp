@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 #include <stb/stb_image.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
@@ -37,6 +38,9 @@ namespace lintas {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A temporary path of this test process's own: other runs of the tests may be going on beside it.
+fs::path scratch(const std::string& name) { return fs::temp_directory_path() / (name + "-" + std::to_string(::getpid())); }
 
 struct Picture {
     int width = 0, height = 0;
@@ -511,7 +515,7 @@ TEST_F(WindowTest, TheLoopAnswersQuitFullscreenAndFocus) {
 }
 
 TEST_F(WindowTest, AShaderThatFailsNamesItsFileAndLine) {
-    fs::path root = fs::temp_directory_path() / "lintas-bad-shader";
+    fs::path root = scratch("lintas-bad-shader");
     fs::create_directories(root / "shaders");
     std::ofstream(root / "shaders" / "lit.frag") << "out vec4 fragColor;\nvoid main() {\n  fragColor = vec4(nope);\n}\n";
     open(320, 240, {root.string(), LINTAS_CONTENT_DIR}, false);
@@ -541,16 +545,17 @@ TEST_F(WindowTest, APictureTheDriverCannotTakeShowsAPlaceholderAndOneLogLine) {
 // --- The game's own command line in the window ---
 
 int runGame(const std::string& arguments, std::string& output, const std::string& prefix = "") {
-    fs::path out = fs::temp_directory_path() / "lintas-window-test.out";
+    fs::path out = scratch("lintas-window-test.out");
     std::string command = prefix + std::string(LINTAS_GAME_BINARY) + " " + arguments + " > " + out.string() + " 2>&1";
     int status = std::system(command.c_str());
     std::ifstream in(out);
     output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    fs::remove(out);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(GameWindow, ScreenshotWritesTheLastFrameAsPng) {
-    fs::path dir = fs::temp_directory_path() / "lintas-screenshot-test";
+    fs::path dir = scratch("lintas-screenshot-test");
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string output;
@@ -571,7 +576,7 @@ TEST(GameWindow, ScreenshotWritesTheLastFrameAsPng) {
 }
 
 TEST(GameWindow, AScriptsScreenCommandSizesTheWindow) {
-    fs::path dir = fs::temp_directory_path() / "lintas-screen-script-test";
+    fs::path dir = scratch("lintas-screen-script-test");
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "screen.script") << "screen 400 300\nframes 12\n";
@@ -593,7 +598,7 @@ TEST(GameWindow, AScriptsScreenCommandSizesTheWindow) {
 TEST(GameWindow, WithoutOpenGl33TheGameSaysWhatTheDriverOffersAndExits1) {
     setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1);
     std::string output;
-    fs::path dir = fs::temp_directory_path() / "lintas-old-gl-test";
+    fs::path dir = scratch("lintas-old-gl-test");
     int status = runGame("--data-dir " + dir.string() + " --frames 2", output);
     unsetenv("MESA_GL_VERSION_OVERRIDE");
     EXPECT_EQ(status, 1) << output;
@@ -603,7 +608,7 @@ TEST(GameWindow, WithoutOpenGl33TheGameSaysWhatTheDriverOffersAndExits1) {
 
 TEST(GameWindow, WithoutADisplayTheGameSaysSoOnceAndRunsHeadless) {
     std::string output;
-    fs::path dir = fs::temp_directory_path() / "lintas-no-display-test";
+    fs::path dir = scratch("lintas-no-display-test");
     int status = runGame("--data-dir " + dir.string() + " --frames 3", output, "env -u DISPLAY -u WAYLAND_DISPLAY ");
     EXPECT_EQ(status, 0) << output;
     std::size_t first = output.find("No display found");
