@@ -246,6 +246,10 @@ Design coach() {
     d.kerbDoor = {1.275, 5.85, 4.75, 0.85, 3.05, 1.45};
     d.driverDoor = {1.275, 5.4, 4.6, 1.05, 2.95, 2.05};
     endLid(d, "coach", d.rear, -1, 2.4, 2.1, 1.1, kNoGlass, kGrille);  // the engine's, above the lamps
+    // A luggage flap on the kerb side, hinged along its foot so that it drops outwards.
+    d.lids.push_back(door("Pintu_Bagasi", {-(1.275 + 0.06), 1.05, 0.6}, 90, {-1.0, 1.0, 0, 0.55, kNoGlass},
+                          color(0.24, 0.24, 0.26), "coach/glass"));
+    d.lids.push_back(panel("Luggage bay", {-(1.275 + 0.03), 1.325, 0.6}, 2.0, 0.55, Facing::Left, kDoorway));
     // Five rows of two behind the door, down the aisle.
     for (int row = 0; row < 5; ++row)
         for (double side : {-0.7, 0.7}) {
