@@ -62,6 +62,9 @@ void CarAIController::onCreated() {
     movePath = object().getComponent<MovePath>();
     carMove = object().getComponent<CarController>();
     wheelSet_ = object().getComponentInChildren<WheelSet>(true);
+    // Where it was spawned spreads the carried cars' looks over the frames, the same in every run.
+    Vec3 at = transform().position();
+    probeTurn_ = static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(at.x + at.z)) & 1);
 }
 
 void CarAIController::onStarted() {
@@ -119,7 +122,8 @@ void CarAIController::onFrame() {
     if (BoxCollider* box = bc.get()) length = box->size.z * box->transform().lossyScale().z;
     Vec3 p{position.x + heading.x * length / 2, position.y + 1, position.z + heading.z * length / 2};
     fwdVector = LRVector = p;
-    Probe(p);
+    // Far away a look every other frame still sees a car ahead within a metre of where it is.
+    if (!far_.active() || (Time::frameCount() + probeTurn_) % 2 == 0) Probe(p);
 
     float now = speed();
     if (held_ == Held::ForRed && !tempStop) held_ = Held::No;

@@ -15,8 +15,10 @@
 //
 // Level of detail: near the player the car is simulated in full; far from it FarDrive carries it
 // (its body kinematic, its wheels off) under the same probe, targets, speed limit and timers. The
-// choice is made at the start of each physics step; a car far away cannot overturn.
+// choice is made at the start of each physics step; a car far away cannot overturn and probes
+// every other frame.
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/physics/collider.h"
@@ -83,6 +85,7 @@ private:
     Ref<Rigidbody> playerBody_; // the player's vehicle's body, if it has one
     float aheadGap_ = 1e9f;     // from the probe point to a vehicle the last probe hit
     float aheadSpeed_ = 0;      // and that vehicle's speed
+    std::uint64_t probeTurn_ = 0;  // carried, it probes on the frames of this parity
     FarDrive far_;
     Held held_ = Held::No;      // for the census: stopped by a red signal, then released
 };

@@ -15,6 +15,7 @@ PhysicsWorld::Impl::Impl() {
     matrix.fill(Layers::kAll);
     filter.matrix = &matrix;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    broadphase.setVelocityPrediction(1);
     dispatcher.setNearCallback(nearCallback);
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);

@@ -230,7 +230,10 @@ bool WheelSet::meshesMayBeSeen() {
 void WheelSet::placeMeshes() {
     Rigidbody* rb = body();
     if (!rb) return;
-    Vec3 up = rb->transform().up();
+    SceneObject& carrier = rb->object();
+    // Meshes and wheels right under the body are placed in its frame, without the walk up and down
+    // the tree that world poses take.
+    float scaleUp = carrier.transform().localScale().y;
     std::size_t n = std::min(meshes.size(), wheels.size());
     if (meshBase_.size() != n) {
         meshBase_.assign(n, Quat(1, 0, 0, 0));
@@ -244,7 +247,10 @@ void WheelSet::placeMeshes() {
         // Another component (camber) set the mesh's rotation: that is the pose to steer and spin.
         if (t.localRotation() != meshWritten_[i]) meshBase_[i] = t.localRotation();
         float hang = std::max(w->suspensionDistance - w->compression(), 0.0f);
-        t.setPosition(w->transform().position() - up * hang);
+        if (scaleUp != 0 && mesh->parent() == &carrier && w->object().parent() == &carrier)
+            t.setLocalPosition(w->transform().localPosition() - math::kUp * (hang / scaleUp));
+        else
+            t.setPosition(w->transform().position() - rb->transform().up() * hang);
         Quat steer = math::angleAxis(w->steerAngle, math::kUp);
         Quat spin = glm::angleAxis(w->rotation(), math::kRight);
         t.setLocalRotation(steer * meshBase_[i] * spin);
