@@ -111,6 +111,8 @@ TEST_F(FarDriveTest, ACarriedCarKeepsToTheSimulatedTrackAndChangesLevelSmoothly)
         EXPECT_FALSE(a->carried());
         EXPECT_TRUE(body->isKinematic());
         EXPECT_FALSE(wheels->enabled());
+        EXPECT_NEAR(body->speed(), glm::length(trackB.back() - trackB[trackB.size() - 2]) / dt, 0.2f)
+            << "others probing it read another speed than it has";
         float apartFrom = 0;
         for (std::size_t i = carried; i < trackB.size(); ++i)
             apartFrom = std::max(apartFrom, glm::length(trackB[i] - trackA[i] - apart));
