@@ -281,7 +281,8 @@ TEST_F(WindowTest, MenuShowsSkyAboveTheShowroomFloorAndTurntable) {
 }
 
 // The garage, the customisation screen and the route map as a player sees them once the menu has
-// faded in: the vehicle on its stand, the tabs beside it, the eight cities. The pictures are kept
+// faded in: the vehicle on its stand, the tabs beside it, the livery tab's last page, the eight
+// cities. The pictures are kept
 // when LINTAS_KEEP_SCREENS names a folder.
 TEST_F(WindowTest, MenuScreensShowTheVehicleTheTabsAndTheCities) {
     open(1280, 720);
@@ -346,6 +347,13 @@ TEST_F(WindowTest, MenuScreensShowTheVehicleTheTabsAndTheCities) {
     EXPECT_TRUE(isBlue(custom.at(faceOf("Tab Livery")))) << describe(custom.at(faceOf("Tab Livery")));
     EXPECT_TRUE(isBlue(custom.at(faceOf("Tab Camber")))) << describe(custom.at(faceOf("Tab Camber")));
     EXPECT_GT(bodyShown(custom, middle), 0.25f) << "the bus beside the tabs";
+
+    // The livery tab's last page, part filled: the livery previewed there is lit, its neighbour not.
+    for (int page = 1; page < 8; ++page) press("CanvasCustom", "Panels/Livery/Next page");
+    press("CanvasCustom", "Panels/Livery/Slot 9");
+    Picture last = capture("livery-last");
+    EXPECT_TRUE(isOrange(last.at(faceOf("Slot 9")))) << describe(last.at(faceOf("Slot 9")));
+    EXPECT_FALSE(isOrange(last.at(faceOf("Slot 8")))) << describe(last.at(faceOf("Slot 8")));
 }
 
 TEST_F(WindowTest, PicturesAndCameraPicturesKeepTheirTopAtTheTop) {
