@@ -62,6 +62,7 @@ void CarAIController::onCreated() {
     movePath = object().getComponent<MovePath>();
     carMove = object().getComponent<CarController>();
     wheelSet_ = object().getComponentInChildren<WheelSet>(true);
+    horn_ = object().getComponentInChildren<hornSensor>(true);
     // Where it was spawned spreads the carried cars' looks over the frames, the same in every run.
     Vec3 at = transform().position();
     probeTurn_ = static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(at.x + at.z)) & 1);
@@ -213,6 +214,8 @@ void CarAIController::chooseDetail() {
     } else if (!full && !far_.active() && wheels && controller && wheels->isActiveAndEnabled()) {
         far_.enter(*body, *wheels, *controller);
     }
+    // Nobody hears a horn that far away, and its rays would cost a carried car more than its driving.
+    if (hornSensor* h = horn_.get(); h && h->enabled() == far_.active()) h->setEnabled(!far_.active());
 }
 
 void CarAIController::onDisabled() {

@@ -28,6 +28,7 @@
 #include "platform/scene/scene_object.h"
 #include "pooling/pooled.h"
 #include "traffic/far_drive.h"
+#include "traffic/horn_sensor.h"
 
 namespace lintas {
 
@@ -82,6 +83,7 @@ private:
     float speed() const;
     void chooseDetail();        // full near the player, carried far from it
     Ref<WheelSet> wheelSet_;    // the car's wheels
+    Ref<hornSensor> horn_;      // its horn, if it has one: listening only while simulated in full
     Ref<Rigidbody> playerBody_; // the player's vehicle's body, if it has one
     float aheadGap_ = 1e9f;     // from the probe point to a vehicle the last probe hit
     float aheadSpeed_ = 0;      // and that vehicle's speed

@@ -18,6 +18,9 @@
 #include "navigation/graphway.h"
 #include "navigation/road_graph.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/layers.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/vehicle_audio.h"
 #include "platform/render/renderer.h"
@@ -248,10 +251,51 @@ TEST_F(GeneratedWorld, EveryGeneratedTemplateLoadsAndTheVehicleListMatchesTheVeh
         EXPECT_GE(v["price"].get<int>(), 0);
         auto vehicle = load(v["template"].get<std::string>());
         ASSERT_TRUE(vehicle) << v["name"];
+        EXPECT_EQ(vehicle->layer(), Layers::kPlayer) << v["name"] << ": traffic horns listen for that layer";
         Component* view = vehicle->getComponent("VehicleView");
         ASSERT_NE(view, nullptr) << v["name"];
         EXPECT_EQ(view->type().field("carID")->get(view).number(), static_cast<double>(i)) << v["name"];
     }
+}
+
+// A traffic car sounds its horn at the player's vehicle standing close in front of it, and not at
+// another car queued ahead of it.
+TEST_F(GeneratedWorld, ATrafficCarHonksAtThePlayerCloseInFrontAndNotAtTheCarAhead) {
+    terrain(1);
+    auto placed = [&](const std::string& name, Vec3 at) {
+        auto original = load(name);
+        SceneObject* o = engine->instantiate(*original, at, Quat(1, 0, 0, 0));
+        if (Component* driver = o->getComponent("CarAIController")) driver->setEnabled(false);  // stands where put
+        return o;
+    };
+    auto standIn = [&](Vec3 at, int layer) {
+        SceneObject* o = engine->createObject("Stand-in");
+        o->setLayer(layer);
+        o->transform().setPosition(at);
+        o->addComponent<BoxCollider>()->size = {2.5f, 3, 1};
+        return o;
+    };
+    // Two cars on city 1's cross street facing north, each 5 m short of something in its way.
+    const float x = 1500, y = 10.6f;
+    SceneObject* behindPlayer = placed("generated/cars/car1", {x, y, 1700});
+    SceneObject* behindCar = placed("generated/cars/car2", {x, y, 1740});
+    standIn({x, 11.5f, 1700 + 2.2f + 5.5f}, Layers::kPlayer);
+    standIn({x, 11.5f, 1740 + 2.3f + 5.5f}, Layers::kTraffic);
+    auto horn = [](SceneObject* car) {
+        SceneObject* h = car->findChild("Horn");
+        return h ? h->getComponent<AudioSource>() : nullptr;
+    };
+    ASSERT_NE(horn(behindPlayer), nullptr);
+    ASSERT_NE(horn(behindCar), nullptr);
+    ASSERT_NE(horn(behindPlayer)->clip, nullptr);
+    bool honked = false, honkedAtCar = false;
+    for (int i = 0; i < 30; ++i) {
+        engine->frame(1.0 / 60);
+        honked = honked || horn(behindPlayer)->isPlaying();
+        honkedAtCar = honkedAtCar || horn(behindCar)->isPlaying();
+    }
+    EXPECT_TRUE(honked);
+    EXPECT_FALSE(honkedAtCar);
 }
 
 // The garage's numbered liveries load as the menu loads them, each a picture of its own and none

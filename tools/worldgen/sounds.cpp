@@ -152,6 +152,22 @@ Samples horn() {
     return out;
 }
 
+// A car's two quick toots: a pair of buzzy electric horns a third apart, higher than the bus's.
+Samples carHorn() {
+    const double toot = 0.17, gap = 0.09, length = 2 * toot + gap;
+    Samples out(frames(length));
+    const Timbre buzz(24, 0.9);
+    double p1 = 0, p2 = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = at(i), start = t < toot + gap / 2 ? 0 : toot + gap;
+        double f1 = 420, f2 = 525;
+        p1 += 2 * kPi * f1 / kRate;
+        p2 += 2 * kPi * f2 / kRate;
+        out[i] = fades(t - start, 0.01, 0.03, toot) * (buzz(p1, f1) + 0.8 * buzz(p2, f2));
+    }
+    return out;
+}
+
 // A bright tune of seven notes, each a brass-like tone with a twin a little sharp.
 Samples melodyHorn() {
     const double notes[] = {587.3, 740.0, 880.0, 740.0, 987.8, 880.0, 1174.7};
@@ -416,6 +432,7 @@ const Made kSounds[] = {
     {"engine_interior", [] { return engine(36, 8, 1.6, 0.01, 0.8, 1); }, 0.6, true},
     {"horn", horn, 0.85, false},
     {"horn_special", melodyHorn, 0.85, false},
+    {"car_horn", carHorn, 0.8, false},
     {"brake_release", brakeRelease, 0.7, false},
     {"air_brake", airBrake, 0.6, false},
     {"wiper", wiper, 0.5, true},

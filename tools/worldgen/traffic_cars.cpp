@@ -53,7 +53,7 @@ Json wheelCollider(const CarShape& c) {
 Json car(int n, const CarShape& c) {
     Json o = object("Car" + std::to_string(n));
     o["tag"] = "Car";
-    o["layer"] = 15;
+    o["layer"] = kTrafficLayer;
     double wheelY = c.wheelRadius + 0.08;
     double bodyY = wheelY + c.bodyHeight / 2 - 0.05;
     Json body;
@@ -127,6 +127,18 @@ Json car(int n, const CarShape& c) {
         tyre["components"] = Json::array({mesh, meshRenderer(material(color(0.08, 0.08, 0.08)))});
         children.push_back(tyre);
     }
+    // Sounds at the player's vehicle when it stands close in front: the rays see its layer only, so
+    // queues at a red light and the road itself stay quiet.
+    const std::string hornPath = "Car" + std::to_string(n) + "/Horn";
+    Json horn = object("Horn");
+    place(horn, {0, bodyY, c.length / 2 + 0.05});
+    horn["components"] = Json::array({
+        {{"type", "AudioSource"}, {"clip", c.mass > 2000 ? "horn" : "car_horn"}, {"playOnAwake", false},
+         {"spatialBlend", 1}, {"minDistance", 4}, {"maxDistance", 120}},
+        {{"type", "hornSensor"}, {"raycastPoint", {{"ref", hornPath}}}, {"layerMask", 1 << kPlayerLayer},
+         {"horn", {{"ref", hornPath}, {"component", "AudioSource"}}}},
+    });
+    children.push_back(horn);
     o["children"] = children;
     return o;
 }

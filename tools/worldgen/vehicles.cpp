@@ -702,6 +702,7 @@ Json vehicleTemplate(const std::string& id, const std::string& name, int carID, 
     const bool passengers = !d.seatPaths.empty();
     Json o = object(name);
     o["tag"] = "Player";
+    o["layer"] = kPlayerLayer;
     Json components = physics(d);
     components.push_back({{"type", "CarInput"}});
     components.push_back({{"type", "EngineSound"}, {"audioClipInt", "engine_interior"}, {"audioClipExt", "engine_exterior"}});

@@ -25,6 +25,8 @@ inline constexpr double kCityHeight = 10;
 inline constexpr double kRoadWidth = 10;
 inline constexpr double kCityStreetX = 1500;  // the cross street, within its terrain
 inline constexpr double kSpawnZ = 1800;       // a city's start point on the cross street
+inline constexpr int kPlayerLayer = 8;         // the game's layers: the player's vehicle
+inline constexpr int kTrafficLayer = 15;       // and the traffic cars
 
 // A small generator of our own: the same numbers on every machine for a seed.
 class Dice {

@@ -10,6 +10,7 @@ std::array<std::string, Layers::kCount>& Layers::names() {
         t[kIgnoreRaycast] = "Ignore Raycast";
         t[kWater] = "Water";
         t[kUI] = "UI";
+        t[kPlayer] = "Player";
         t[kTraffic] = "Traffic";
         return t;
     }();

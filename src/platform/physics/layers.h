@@ -18,6 +18,7 @@ struct Layers {
     static constexpr int kIgnoreRaycast = 2;
     static constexpr int kWater = 4;
     static constexpr int kUI = 5;
+    static constexpr int kPlayer = 8;  // the player's vehicle, which traffic horns listen for
     static constexpr int kTraffic = 15;
     static constexpr std::uint32_t kAll = 0xffffffffu;
     // What queries see unless told otherwise: every layer but "Ignore Raycast".
