@@ -2,6 +2,7 @@
 // Every sound the game plays, synthesised into sounds/NAME.wav (16-bit mono, 22050 Hz):
 //   engine_exterior, engine_interior   the vehicles' engine loops at idle, outside and in the cabin
 //   horn, horn_special                 the vehicle's horn and its melody horn
+//   car_horn                           a traffic car's two toots
 //   brake_release, air_brake           the hiss of the brake let go, and of the air brake applied
 //   wiper                              the wipers' loop, one sweep out and back a second
 //   crossing_bell                      the railway crossing's bell, a loop
