@@ -3,8 +3,6 @@
 // two song changes by themselves.
 #include <gtest/gtest.h>
 
-#include <sndfile.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -14,29 +12,17 @@
 #include <unistd.h>
 
 #include "app/game.h"
+#include "support/tone_file.h"
 
 namespace lintas {
 namespace {
 namespace fs = std::filesystem;
 
-void writeTone(const fs::path& path, double seconds) {
-    SF_INFO info{};
-    info.samplerate = 22050;
-    info.channels = 1;
-    info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-    std::vector<float> samples(static_cast<std::size_t>(seconds * info.samplerate));
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.4f * std::sin(static_cast<float>(i) * 0.125f);
-    sf_writef_float(f, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(f);
-}
-
 TEST(MusicScript, TheDrivingScenePlaysAFolderThroughTwoSongChanges) {
     fs::path root = fs::temp_directory_path() / ("lintas-music-script-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "songs");
-    for (const char* name : {"Satu.mp3", "Dua.MP3", "Tiga.mp3"}) writeTone(root / "songs" / name, 1.0);
+    for (const char* name : {"Satu.mp3", "Dua.MP3", "Tiga.mp3"}) testing::writeToneFile(root / "songs" / name, {.seconds = 1.0, .amplitude = 0.4f});
     // The player takes the songs in the order the file system lists them.
     std::vector<std::string> order;
     for (const auto& e : fs::directory_iterator(root / "songs")) order.push_back(e.path().string());

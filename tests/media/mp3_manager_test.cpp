@@ -2,8 +2,6 @@
 // buttons' wrap-around, songs that follow by themselves, pausing, and files that cannot be played.
 #include <gtest/gtest.h>
 
-#include <sndfile.h>
-
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -18,24 +16,11 @@
 #include "platform/ui/graphic.h"
 #include "shared/stored_keys.h"
 #include "support/engine_fixture.h"
+#include "support/tone_file.h"
 
 namespace lintas {
 namespace {
 namespace fs = std::filesystem;
-
-// A tone of `seconds` encoded as MP3 by libsndfile.
-void writeMp3(const fs::path& path, double seconds, float hz = 440) {
-    SF_INFO info{};
-    info.samplerate = 22050;
-    info.channels = 1;
-    info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-    std::vector<float> samples(static_cast<std::size_t>(seconds * info.samplerate));
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * std::sin(static_cast<float>(i) * 2 * 3.14159265f * hz / 22050);
-    sf_writef_float(f, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(f);
-}
 
 class Music : public testing::EngineTest {
 protected:
@@ -131,7 +116,7 @@ TEST_F(Music, ListsMp3FilesInAnyCaseInTheFileSystemsOrderAndNothingBelow) {
 }
 
 TEST_F(Music, NextAndPreviousWrapAroundThreeSongs) {
-    for (const char* f : {"one.mp3", "two.mp3", "three.mp3"}) writeMp3(dir / f, 1.0);
+    for (const char* f : {"one.mp3", "two.mp3", "three.mp3"}) testing::writeToneFile(dir / f, {.seconds = 1.0});
     MP3Manager* m = player(dir.string());
     ASSERT_EQ(m->songs.size(), 3u);
     auto name = [&](int i) { return fs::path(m->songs[static_cast<std::size_t>(i)]).stem().string(); };
@@ -153,7 +138,7 @@ TEST_F(Music, NextAndPreviousWrapAroundThreeSongs) {
 }
 
 TEST_F(Music, ASongThatEndsIsFollowedByTheNextWithAClick) {
-    for (const char* f : {"one.mp3", "two.mp3"}) writeMp3(dir / f, 0.5);
+    for (const char* f : {"one.mp3", "two.mp3"}) testing::writeToneFile(dir / f, {.seconds = 0.5});
     MP3Manager* m = player(dir.string());
     m->Play();
     loaded(m);
@@ -170,7 +155,7 @@ TEST_F(Music, ASongThatEndsIsFollowedByTheNextWithAClick) {
 // The next-song call of a paused song must not fire, and a restart must not be cut short by the
 // call of the start before it.
 TEST_F(Music, PausingHoldsTheSongAndPlayRestartsItWithOneNextSongCall) {
-    for (const char* f : {"one.mp3", "two.mp3"}) writeMp3(dir / f, 1.0);
+    for (const char* f : {"one.mp3", "two.mp3"}) testing::writeToneFile(dir / f, {.seconds = 1.0});
     MP3Manager* m = player(dir.string());
     m->Play();
     loaded(m);
@@ -201,9 +186,9 @@ TEST_F(Music, PausingHoldsTheSongAndPlayRestartsItWithOneNextSongCall) {
 }
 
 TEST_F(Music, SongsThatCannotBePlayedAreSkippedByName) {
-    writeMp3(dir / "good1.mp3", 0.5);
-    writeMp3(dir / "good2.mp3", 0.5, 660);
-    writeMp3(dir / "cut.mp3", 2.0);
+    testing::writeToneFile(dir / "good1.mp3", {.seconds = 0.5});
+    testing::writeToneFile(dir / "good2.mp3", {.seconds = 0.5, .hz = 660});
+    testing::writeToneFile(dir / "cut.mp3", {.seconds = 2.0});
     fs::resize_file(dir / "cut.mp3", fs::file_size(dir / "cut.mp3") * 2 / 5);
     std::ofstream(dir / "empty.mp3");
     std::ofstream(dir / "noise.mp3") << std::string(3000, '\x5a');
@@ -231,7 +216,7 @@ TEST_F(Music, SongsThatCannotBePlayedAreSkippedByName) {
 }
 
 TEST_F(Music, StartsFromTheStoredFolderAndShowsItsFirstSong) {
-    writeMp3(dir / "only.mp3", 0.5);
+    testing::writeToneFile(dir / "only.mp3", {.seconds = 0.5});
     keys::FolderMP3.write(dir.string());
     keys::LastMP3.write((dir / "gone.mp3").string());
     MP3Manager* m = player("");

@@ -12,30 +12,12 @@
 #include "platform/audio/openal_output.h"
 #include "platform/log/log.h"
 #include "support/engine_fixture.h"
+#include "support/tone_file.h"
 
 namespace lintas {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A sine tone of `seconds` written with the given format; returns the path.
-std::string writeTone(const fs::path& path, int format, float seconds, int rate = 22050, int channels = 1,
-                      float amplitude = 0.5f) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = channels;
-    info.format = format;
-    SNDFILE* f = sf_open(path.string().c_str(), SFM_WRITE, &info);
-    EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
-    auto frames = static_cast<sf_count_t>(seconds * rate);
-    std::vector<float> s(static_cast<std::size_t>(frames * channels));
-    for (sf_count_t i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c)
-            s[static_cast<std::size_t>(i * channels + c)] = amplitude * std::sin(2 * math::kPi * 440 * i / rate);
-    sf_writef_float(f, s.data(), frames);
-    sf_close(f);
-    return path.string();
-}
 
 // A mono float WAV whose sample i is i / frames: what is heard tells where in the clip it is.
 std::string writeRamp(const fs::path& path, float seconds, int rate) {
@@ -117,7 +99,7 @@ TEST_F(AudioTest, ClipsLoadFromEveryFileKindWithTheirLengthChannelsAndRate) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        std::string path = writeTone(dir / c.file, c.format, 1.5f, 44100, c.channels);
+        std::string path = testing::writeToneFile(dir / c.file, {.seconds = 1.5, .rate = 44100, .channels = c.channels, .format = c.format});
         AudioClipPtr clip = AudioClip::load(path);
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->name(), "tone");
@@ -157,7 +139,7 @@ TEST_F(AudioTest, ReadingPastEitherEndGivesSilenceAndAMissingFileGivesNoClip) {
 }
 
 TEST_F(AudioTest, ResourcesAreFoundInTheContentRootsOnceAndSceneFieldsNameThem) {
-    writeTone(dir / "sounds" / "horn.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.5f);
+    testing::writeToneFile(dir / "sounds" / "horn.wav", {.seconds = 0.5, .format = SF_FORMAT_WAV | SF_FORMAT_FLOAT});
     engine->addContentRoot(dir.string());
     AudioClipPtr a = AudioClip::resource("horn");
     ASSERT_NE(a, nullptr);
@@ -248,7 +230,7 @@ TEST_F(AudioTest, OneShotsOverlapEachOtherAndTheClipAndEndOnTheirOwn) {
 }
 
 TEST_F(AudioTest, AHornIsLouderThanSilenceAndAPausedSourceIsSilent) {
-    writeTone(dir / "horn.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050, 1, 0.6f);
+    testing::writeToneFile(dir / "horn.wav", {.seconds = 2, .amplitude = 0.6f, .format = SF_FORMAT_WAV | SF_FORMAT_PCM_16});
     AudioSource* s = source();
     s->clip = AudioClip::load((dir / "horn.wav").string());
     EXPECT_EQ(rms(heard(4410)), 0);
