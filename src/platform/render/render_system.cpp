@@ -92,8 +92,11 @@ Vec2 RenderSystem::screenSize() const { return Engine::current().system<InputSys
 
 void RenderSystem::render() {
     // Disabled renderers stay listed, so that switching them on again costs nothing (pools switch
-    // many); destroyed ones leave here.
-    std::erase_if(renderers_, [](const Ref<Renderer>& r) { return !r; });
+    // many); destroyed ones leave here, the list walked only when some went.
+    if (renderersGone_) {
+        renderersGone_ = false;
+        std::erase_if(renderers_, [](const Ref<Renderer>& r) { return !r; });
+    }
     if (backend_) backend_->beginPass();
     ++passes_;
     passSwitchOns_ = Engine::current().switchOnCount();
@@ -162,6 +165,8 @@ void RenderSystem::addRenderer(Renderer& r) {
     renderers_.push_back(Ref<Renderer>(&r));
     r.system_ = this;
 }
+
+void RenderSystem::forgetRenderer() { renderersGone_ = true; }
 
 void RenderSystem::addCamera(Camera& c) { addOnce(cameras_, c); }
 void RenderSystem::removeCamera(Camera& c) { removeFrom(cameras_, c); }

@@ -78,6 +78,7 @@ public:
 
     // Called by the components.
     void addRenderer(Renderer& r);
+    void forgetRenderer();  // a listed one was destroyed: the next pass takes it off the list
     void addCamera(Camera& c);
     void removeCamera(Camera& c);
     void addLight(Light& l);
@@ -117,6 +118,7 @@ private:
     std::uint64_t passSwitchOns_ = 0;
     std::unique_ptr<RenderBackend> backend_;
     bool invertCulling_ = false;
+    bool renderersGone_ = false;  // some listed renderer was destroyed since the last pass
 };
 
 }  // namespace lintas

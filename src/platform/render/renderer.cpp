@@ -60,6 +60,10 @@ bool Renderer::isVisible() const {
 // Listed once, for good: switching it off and on again (pools do it to many) costs the system nothing.
 void Renderer::onCreated() { Engine::current().system<RenderSystem>().addRenderer(*this); }
 
+void Renderer::onDestroyed() {
+    if (auto* render = Engine::current().findSystem<RenderSystem>(); render && system_) render->forgetRenderer();
+}
+
 void Renderer::describe(Describe<Renderer>& d) { d.field("materials", &Renderer::materials_); }
 
 const Mesh* MeshRenderer::mesh() const {

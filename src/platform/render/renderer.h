@@ -36,6 +36,7 @@ public:
 
     static void describe(Describe<Renderer>& d);
     void onCreated() override;
+    void onDestroyed() override;  // the system drops it at its next pass
 
 private:
     friend class RenderSystem;
