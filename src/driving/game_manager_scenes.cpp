@@ -13,7 +13,8 @@ namespace lintas {
 Routine GameManager::LoadSceneAwal(std::string terrain) {
     Engine& engine = Engine::current();
     if (!engine.isSceneLoaded(terrain)) {
-        async = engine.loadSceneAdditive(terrain);
+        // The vehicle already stands where the terrain comes: it must not wait for the ground.
+        async = engine.loadSceneAdditive(terrain, Engine::LoadPace::AtOnce);
         while (!async.done()) {
             if (loadingBar) loadingBar->setFillAmount(async.progress());
             co_await nextFrame();
@@ -76,7 +77,10 @@ Routine GameManager::LoadSceneSpawn(std::string currentScene, std::string nextSc
 }
 
 void GameManager::readTerrainData(const std::string& terrain) {
-    SceneObject* data = findObject(terrain + " Data");
+    // The object lives in its terrain: looking there first spares a walk over every other scene.
+    Scene* own = Engine::current().scene(terrain);
+    SceneObject* data = own ? own->find(terrain + " Data") : nullptr;
+    if (!data) data = findObject(terrain + " Data");
     if (!data) {
         log::error("Terrain data object '" + terrain + " Data' not found; teleport and entry points stay as they were");
         return;

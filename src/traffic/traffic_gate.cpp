@@ -13,20 +13,26 @@ void TrafficGate::eachManager(F f) {
 
 void TrafficGate::onFrame() {
     bool loaded = Engine::current().isSceneLoaded(terrain);
-    if (loaded == open) return;
-    open = loaded;
-    for (std::size_t i = 0; i < object().childCount(); ++i) object().child(i)->setActive(loaded);
-    if (!loaded) {
-        stopRoutine(ring_);
-        return;
+    if (loaded != open) {
+        open = loaded;
+        if (!loaded) {
+            for (std::size_t i = 0; i < object().childCount(); ++i) object().child(i)->setActive(false);
+            stopRoutine(ring_);
+            return;
+        }
+        opening_ = 0;
+        refilled_ = false;
     }
-    bool again = false;
-    eachManager([&](TrafficManager& m) {
-        if (!m.started()) return;  // a first start spawns by itself
-        m.SpawnAwal();
-        again = true;
-    });
-    if (again) ring_ = startRoutine(refill());
+    // One stretch a frame: each one places its cars as it comes on, a few dozen in all.
+    if (!open || opening_ >= object().childCount()) return;
+    SceneObject* stretch = object().child(opening_++);
+    stretch->setActive(true);
+    // A first start spawns by itself; one that started before needs filling again.
+    if (auto* m = stretch->getComponent<TrafficManager>(); m && m->started()) {
+        m->SpawnAwal();
+        refilled_ = true;
+    }
+    if (opening_ == object().childCount() && refilled_) ring_ = startRoutine(refill());
 }
 
 Routine TrafficGate::refill() {

@@ -20,7 +20,7 @@ public:
     float spawnPeriod = 5;   // seconds between the ring passes the gate runs
     bool open = false;       // the stretches are on
 
-    void onFrame() override;  // follows the terrain's loading
+    void onFrame() override;  // follows the terrain's loading, switching on a stretch a frame
     static void describe(Describe<TrafficGate>& d);
 
 private:
@@ -28,6 +28,8 @@ private:
     template <typename F>
     void eachManager(F f);
     RoutineHandle ring_;
+    std::size_t opening_ = 0;  // the next stretch to switch on
+    bool refilled_ = false;    // a stretch that had started before was filled again
 };
 
 }  // namespace lintas

@@ -250,5 +250,36 @@ TEST_F(PhysicsTerrainTest, ATerrainReadsItsDataFileFromAContentRootWhenCreated) 
     EXPECT_TRUE(log.containsAt(LogLevel::Error, "cannot open"));
 }
 
+TEST_F(PhysicsTerrainTest, ATerrainLoadedWithItsSceneHasItsDataReadWithTheFile) {
+    Terrain* source = terrain(9, {40, 20, 40}, {0, 0, 0}, hills);
+    std::filesystem::path dir = scratch();
+    std::filesystem::create_directories(dir / "terrains");
+    std::filesystem::create_directories(dir / "scenes");
+    std::string error;
+    ASSERT_TRUE(source->saveData((dir / "terrains" / "hills.ltrd").string(), error));
+    std::ofstream(dir / "scenes" / "Hills.json") << R"({"format": 1, "scene": "Hills", "objects": [
+        {"name": "Ground", "transform": {"position": [500, 0, 0]}, "components": [
+            {"type": "Terrain", "size": [40, 20, 40], "dataFile": "terrains/hills.ltrd"}, {"type": "TerrainCollider"}]},
+        {"name": "Broken", "components": [{"type": "Terrain", "dataFile": "terrains/broken.ltrd"}]}]})";
+    std::ofstream(dir / "terrains" / "broken.ltrd") << "LTRD";
+    engine->addContentRoot(dir.string());
+
+    engine->prepareScene("Hills");
+    frames(Engine::kReadFrames + 1);
+    // Read with the scene file: the terrain needs the data file no more.
+    std::filesystem::remove(dir / "terrains" / "hills.ltrd");
+    LogCapture log;
+    SceneLoad load = engine->loadSceneAdditive("Hills");
+    while (!load.done()) frames(1);
+    auto* ground = engine->find("Ground")->getComponent<Terrain>();
+    EXPECT_EQ(ground->heightmapResolution(), 9);
+    EXPECT_NEAR(ground->maxHeight(), source->maxHeight(), 1e-4);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({510, 30, 10}, {0, -1, 0}, hit, 50));
+    EXPECT_NEAR(hit.point.y, source->sampleHeight({10, 0, 10}), 1e-3);
+    EXPECT_TRUE(log.containsAt(LogLevel::Error, "Terrain 'Broken': "));
+    EXPECT_TRUE(log.containsAt(LogLevel::Error, "is not a terrain data file"));
+}
+
 }  // namespace
 }  // namespace lintas

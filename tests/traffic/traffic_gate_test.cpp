@@ -82,5 +82,26 @@ TEST_F(TrafficGateTest, AStretchIsOnOnlyWhileItsTerrainIsLoadedAndComingBackRefi
     EXPECT_GT(TrafficCensus::counts.spawnedInRing, ringAtReturn) << "and the ring keeps being filled";
 }
 
+TEST_F(TrafficGateTest, StretchesComeOnOneAFrameAndGoTogether) {
+    SceneObject& gateObject = gate->object();
+    for (const char* name : {"Road 2", "Road 3"}) object(name, &gateObject)->setActive(false);
+    auto on = [&] {
+        int n = 0;
+        for (std::size_t i = 0; i < gateObject.childCount(); ++i) n += gateObject.child(i)->activeSelf();
+        return n;
+    };
+    engine->loadSceneAdditive("Terrain 41");
+    for (int i = 0; i < 120 && !engine->isSceneLoaded("Terrain 41"); ++i) frames();
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        frames();
+        seen.push_back(on());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 3}));
+    engine->unloadScene("Terrain 41");
+    frames(2);
+    EXPECT_EQ(on(), 0);
+}
+
 }  // namespace
 }  // namespace lintas

@@ -68,7 +68,8 @@ protected:
         for (std::size_t i = 0; i < walkers.size(); ++i) {
             EXPECT_GE(states[i].size(), 2u) << scene << ": " << walkers[i]->object().path() << " walks and stops";
         }
-        for (StandingAnimal* a : animals) EXPECT_GT(a->timer, 0) << a->object().path();
+        // A timer that has just run out waits one frame below zero for the next pick.
+        for (StandingAnimal* a : animals) EXPECT_GT(a->timer, -1.0f / 60) << a->object().path();
     }
 
     LogCapture log;
@@ -95,8 +96,8 @@ TEST_F(ContentScenery, TerrainOneHasWalkersAnimalsAFlagAndCloudsOverTheBus) {
 }
 
 TEST_F(ContentScenery, TerrainTwoHasItsOwn) {
-    engine->loadSceneAdditive("Terrain 2");
-    seconds(1);
+    SceneLoad load = engine->loadSceneAdditive("Terrain 2");
+    for (int i = 0; i < 600 && !load.done(); ++i) engine->frame(1.0 / 60);
     ASSERT_TRUE(engine->isSceneLoaded("Terrain 2"));
     expectLife("Terrain 2");
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/log/log.h"
 #include "platform/physics/terrain_collider.h"
@@ -55,10 +56,14 @@ void Terrain::setHeights(int resolution, std::vector<float> fractions) {
     heightsChanged();
 }
 
-void Terrain::heightsChanged() {
+void Terrain::measureHeights() {
     auto [lo, hi] = std::minmax_element(heights_->begin(), heights_->end());
     minHeight_ = heights_->empty() ? 0 : *lo;
     maxHeight_ = heights_->empty() ? 0 : *hi;
+}
+
+void Terrain::heightsChanged() {
+    measureHeights();
     ++version_;
     for (TerrainCollider* c : object().getComponents<TerrainCollider>()) c->refresh();
 }
@@ -77,7 +82,7 @@ float Terrain::alphamap(int x, int z, int layer) const {
     std::size_t i = (static_cast<std::size_t>(z) * static_cast<std::size_t>(alphaResolution_) + static_cast<std::size_t>(x)) *
                         static_cast<std::size_t>(alphaLayers_) +
                     static_cast<std::size_t>(layer);
-    return weights_[i] / 255.0f;
+    return (*weights_)[i] / 255.0f;
 }
 
 void Terrain::setAlphamaps(int resolution, int layers, const std::vector<float>& weights) {
@@ -90,9 +95,10 @@ void Terrain::setAlphamaps(int resolution, int layers, const std::vector<float>&
     }
     alphaResolution_ = resolution;
     alphaLayers_ = layers;
-    weights_.resize(want);
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(want);
     for (std::size_t i = 0; i < want; ++i)
-        weights_[i] = static_cast<std::uint8_t>(std::lround(std::clamp(weights[i], 0.0f, 1.0f) * 255.0f));
+        (*bytes)[i] = static_cast<std::uint8_t>(std::lround(std::clamp(weights[i], 0.0f, 1.0f) * 255.0f));
+    weights_ = std::move(bytes);
     ++version_;
 }
 
@@ -146,7 +152,7 @@ float Terrain::steepness(float u, float v) const { return grid().steepness(u, v)
 // ---------------------------------------------------------------- files
 
 bool Terrain::saveData(const std::string& path, std::string& error) const {
-    return writeTerrainData(path, resolution_, *heights_, alphaResolution_, alphaLayers_, weights_, error);
+    return writeTerrainData(path, resolution_, *heights_, alphaResolution_, alphaLayers_, *weights_, error);
 }
 
 bool writeTerrainData(const std::string& path, int resolution, const std::vector<float>& heights,
@@ -178,7 +184,16 @@ bool writeTerrainData(const std::string& path, int resolution, const std::vector
     return true;
 }
 
-bool Terrain::loadData(const std::string& path, std::string& error) {
+struct Terrain::Data : PreparedData {
+    std::string dataFile;  // as the fields named it
+    std::string error;     // why the file could not be used; "" when it was read
+    int resolution = 0, alphaResolution = 0, alphaLayers = 0;
+    std::shared_ptr<std::vector<float>> heights;
+    std::shared_ptr<const std::vector<std::uint8_t>> weights;
+    float minHeight = 0, maxHeight = 0;
+};
+
+bool Terrain::readData(const std::string& path, Data& data, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open " + path;
@@ -200,36 +215,82 @@ bool Terrain::loadData(const std::string& path, std::string& error) {
         return false;
     }
     std::vector<unsigned char> raw(static_cast<std::size_t>(r) * r * 2);
-    std::vector<std::uint8_t> weights(static_cast<std::size_t>(a) * a * layers);
+    auto weights = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(a) * a * layers);
     if (!in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size())) ||
-        !in.read(reinterpret_cast<char*>(weights.data()), static_cast<std::streamsize>(weights.size()))) {
+        !in.read(reinterpret_cast<char*>(weights->data()), static_cast<std::streamsize>(weights->size()))) {
         error = path + " ends early";
         return false;
     }
     auto heights = std::make_shared<std::vector<float>>(static_cast<std::size_t>(r) * r);
-    for (std::size_t i = 0; i < heights->size(); ++i)
-        (*heights)[i] = float(std::uint16_t(raw[2 * i] | raw[2 * i + 1] << 8)) / 65535.0f;
-    resolution_ = static_cast<int>(r);
-    heights_ = std::move(heights);
-    alphaResolution_ = static_cast<int>(a);
-    alphaLayers_ = static_cast<int>(layers);
-    weights_ = std::move(weights);
-    heightsChanged();
+    std::uint16_t lo = 0xffff, hi = 0;
+    for (std::size_t i = 0; i < heights->size(); ++i) {
+        auto q = std::uint16_t(raw[2 * i] | raw[2 * i + 1] << 8);
+        lo = std::min(lo, q);
+        hi = std::max(hi, q);
+        (*heights)[i] = float(q) / 65535.0f;
+    }
+    data.resolution = static_cast<int>(r);
+    data.heights = std::move(heights);
+    data.alphaResolution = static_cast<int>(a);
+    data.alphaLayers = static_cast<int>(layers);
+    data.weights = std::move(weights);
+    data.minHeight = float(lo) / 65535.0f;
+    data.maxHeight = float(hi) / 65535.0f;
     return true;
 }
 
-void Terrain::onCreated() {
-    if (dataFile.empty()) return;
-    std::string path = dataFile;
-    for (const std::string& root : Engine::current().contentRoots()) {
+void Terrain::useData(const Data& data) {
+    resolution_ = data.resolution;
+    heights_ = data.heights;
+    alphaResolution_ = data.alphaResolution;
+    alphaLayers_ = data.alphaLayers;
+    weights_ = data.weights;
+    minHeight_ = data.minHeight;
+    maxHeight_ = data.maxHeight;
+    ++version_;
+    for (TerrainCollider* c : object().getComponents<TerrainCollider>()) c->refresh();
+}
+
+bool Terrain::loadData(const std::string& path, std::string& error) {
+    Data data;
+    if (!readData(path, data, error)) return false;
+    useData(data);
+    return true;
+}
+
+std::string Terrain::findDataFile(const std::string& dataFile, const std::vector<std::string>& contentRoots) {
+    for (const std::string& root : contentRoots) {
         std::filesystem::path candidate = std::filesystem::path(root) / dataFile;
-        if (std::filesystem::exists(candidate)) {
-            path = candidate.string();
-            break;
-        }
+        std::error_code ec;
+        if (std::filesystem::exists(candidate, ec)) return candidate.string();
+    }
+    return dataFile;
+}
+
+std::shared_ptr<const PreparedData> Terrain::prepare(const nlohmann::json& fields, const std::vector<std::string>& contentRoots) {
+    auto file = fields.find("dataFile");
+    if (file == fields.end() || !file->is_string() || file->get_ref<const std::string&>().empty()) return nullptr;
+    auto data = std::make_shared<Data>();
+    data->dataFile = file->get<std::string>();
+    if (!readData(findDataFile(data->dataFile, contentRoots), *data, data->error) && data->error.empty())
+        data->error = "cannot read " + data->dataFile;
+    return data;
+}
+
+void Terrain::takePrepared(std::shared_ptr<const PreparedData> prepared) { prepared_ = std::move(prepared); }
+
+void Terrain::onCreated() {
+    std::shared_ptr<const PreparedData> prepared = std::move(prepared_);
+    if (dataFile.empty()) return;
+    // What was read with the scene file stands for the file only while the field still names it.
+    if (auto* data = dynamic_cast<const Data*>(prepared.get()); data && data->dataFile == dataFile) {
+        if (!data->error.empty()) log::error("Terrain '" + object().path() + "': " + data->error);
+        else useData(*data);
+        return;
     }
     std::string error;
-    if (!loadData(path, error)) log::error("Terrain '" + object().path() + "': " + error);
+    if (!loadData(findDataFile(dataFile, Engine::current().contentRoots()), error))
+        log::error("Terrain '" + object().path() + "': " + error);
 }
 
 void Terrain::onEnabled() { Engine::current().system<RenderSystem>().addTerrain(*this); }
@@ -240,6 +301,7 @@ void Terrain::onDisabled() {
 
 void Terrain::describe(Describe<Terrain>& d) {
     d.field("size", &Terrain::size).field("dataFile", &Terrain::dataFile).field("textureLayers", &Terrain::textureLayers);
+    d.prepares(&Terrain::prepare);
 }
 
 }  // namespace lintas

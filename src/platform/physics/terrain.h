@@ -72,20 +72,29 @@ public:
     std::uint64_t version() const { return version_; }      // moves on when heights or weights change
 
     static void describe(Describe<Terrain>& d);
+    // Its data file is read and decoded on the thread that reads the scene file.
+    static std::shared_ptr<const PreparedData> prepare(const nlohmann::json& fields, const std::vector<std::string>& contentRoots);
+    void takePrepared(std::shared_ptr<const PreparedData> prepared) override;
     void onCreated() override;
     void onEnabled() override;                               // listed for drawing while enabled
     void onDisabled() override;
 
 private:
+    struct Data;
+    static std::string findDataFile(const std::string& dataFile, const std::vector<std::string>& contentRoots);
+    static bool readData(const std::string& path, Data& data, std::string& error);
+    void useData(const Data& data);
     void heightsChanged();
+    void measureHeights();
 
     int resolution_ = 0;
     std::shared_ptr<std::vector<float>> heights_ = std::make_shared<std::vector<float>>();
     float minHeight_ = 0, maxHeight_ = 0;
     int alphaResolution_ = 0;
     int alphaLayers_ = 0;
-    std::vector<std::uint8_t> weights_;
+    std::shared_ptr<const std::vector<std::uint8_t>> weights_ = std::make_shared<std::vector<std::uint8_t>>();
     std::uint64_t version_ = 1;
+    std::shared_ptr<const PreparedData> prepared_;  // until created
 };
 
 // The file a Terrain reads, from bare grids (the world generator writes terrains with no engine).

@@ -455,6 +455,11 @@ public:
                                           }});
         return *this;
     }
+    // Work the type does on its fields while a scene file is read (TypeInfo::prepare).
+    Describe& prepares(std::shared_ptr<const PreparedData> (*fn)(const nlohmann::json&, const std::vector<std::string>&)) {
+        info_.prepare = fn;
+        return *this;
+    }
     // The fields and operations a described base declares.
     template <typename B>
     Describe& inherits() {

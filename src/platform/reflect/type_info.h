@@ -72,6 +72,12 @@ struct OperationInfo {
     std::function<void(void* self, const Value& argument)> call;
 };
 
+// What a component type makes of its fields in a scene file while the file is read (see
+// TypeInfo::prepare); each type derives its own.
+struct PreparedData {
+    virtual ~PreparedData() = default;
+};
+
 struct TypeInfo {
     std::string name;
     std::uint32_t hooks = 0;                              // HookBits it overrides
@@ -82,6 +88,11 @@ struct TypeInfo {
     std::vector<FieldInfo> staticFields;                  // class-wide, self is ignored
     std::vector<OperationInfo> staticOperations;
     std::vector<const TypeInfo*> bases;                   // described bases, searched after its own
+    // Work on a component's fields in a scene file that needs no engine (reading the data file they
+    // name), done on the thread that reads the file; the component built from those fields gets
+    // the result before it is created (Component::takePrepared). Empty: none.
+    std::function<std::shared_ptr<const PreparedData>(const nlohmann::json& fields, const std::vector<std::string>& contentRoots)>
+        prepare;
     mutable std::vector<std::int8_t> castAnswers;         // by cast slot: -1 not asked yet, 0 no, 1 yes
 
     const FieldInfo* field(std::string_view name) const;

@@ -137,7 +137,8 @@ SceneObject* Engine::instantiate(const SceneObject& original, Vec3 position, Qua
 
 SceneObject* Engine::find(std::string_view name) const {
     for (const auto& s : scenes_)
-        if (SceneObject* o = s->find(name)) return o;
+        if (visible(*s))
+            if (SceneObject* o = s->find(name)) return o;
     return nullptr;
 }
 
@@ -154,7 +155,8 @@ bool walkActive(const SceneObject& o, F&& f) {
 
 SceneObject* Engine::findWithTag(std::string_view tag) const {
     const SceneObject* found = nullptr;
-    for (const auto& s : scenes_)
+    for (const auto& s : scenes_) {
+        if (!visible(*s)) continue;
         for (const auto& r : s->roots_)
             if (walkActive(*r, [&](const SceneObject& o) {
                     if (o.tag() != tag) return false;
@@ -162,17 +164,20 @@ SceneObject* Engine::findWithTag(std::string_view tag) const {
                     return true;
                 }))
                 return const_cast<SceneObject*>(found);
+    }
     return nullptr;
 }
 
 std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    for (const auto& s : scenes_)
+    for (const auto& s : scenes_) {
+        if (!visible(*s)) continue;
         for (const auto& r : s->roots_)
             walkActive(*r, [&](const SceneObject& o) {
                 if (o.tag() == tag) out.push_back(const_cast<SceneObject*>(&o));
                 return false;
             });
+    }
     return out;
 }
 

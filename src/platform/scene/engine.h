@@ -28,6 +28,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -38,11 +39,10 @@
 #include "platform/routine/scheduler.h"
 #include "platform/routine/timed_calls.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_file.h"
 #include "platform/scene/scene_object.h"
 
 namespace lintas {
-
-struct SceneText;
 
 // A part of the engine with a say in the frame: physics, sound, drawing, interface.
 class EngineSystem {
@@ -104,12 +104,28 @@ public:
     // commits, then the scene is built and created. A missing scene logs an error and leaves
     // nothing loaded.
     SceneLoad loadScene(const std::string& name);
-    // Adds the scene beside what is loaded, over the next frames.
-    SceneLoad loadSceneAdditive(const std::string& name);
-    // Reads and parses the scene's file on a worker thread, for a loadSceneAdditive to come: that
-    // load takes the parsed file (waiting for it if need be), so its frames only build and join.
-    // It lands in the same frames either way; a scene change drops what was never loaded.
+    // How a scene added beside the others spends its frames.
+    enum class LoadPace {
+        // A share of the work a frame: the file is read on a worker thread and taken at the end of
+        // the frame the load was asked in, the objects are built apart from the world
+        // kBuildObjectsPerFrame a frame, then switched on kSwitchOnsPerFrame components a frame from
+        // the next frame on (nothing outside the scene sees it meanwhile, and none of its components
+        // starts); then it joins, and its components start in the next frame. A small scene is
+        // done in the next frame.
+        Spread,
+        // Built in its first frame and joined in the next: for a scene the world waits for.
+        AtOnce,
+    };
+    // Adds the scene beside what is loaded, over the next frames. The frames it takes depend only
+    // on the file and the pace, never on the clock.
+    SceneLoad loadSceneAdditive(const std::string& name, LoadPace pace = LoadPace::Spread);
+    // Begins a spread load's work ahead of it: the file is read on a worker thread (taken after
+    // kReadFrames frames) and built over the frames after that; the load takes over what is done.
+    // A scene change drops what was never loaded.
     void prepareScene(const std::string& name);
+    static constexpr int kReadFrames = 6;
+    static constexpr int kBuildObjectsPerFrame = 24;
+    static constexpr int kSwitchOnsPerFrame = 300;
     SceneLoad unloadScene(const std::string& name);  // at the end of this frame
     bool isSceneLoaded(std::string_view name) const;
     Scene* scene(std::string_view name) const;
@@ -170,19 +186,34 @@ private:
         bool keepWorldPose = true;
     };
     enum class LoadKind { Replace, Additive, Unload };
-    // Read: an additive scene's file read and parsed; built and joining at the next frame's end.
-    // The two halves of the work fall in two frames.
-    enum class LoadStage { Asked, Read };
+    // A scene's load ahead of the world: its file read on a worker thread, then built a slice a
+    // frame.
+    struct SceneRead {
+        std::shared_ptr<SceneText> text;
+        std::string error;
+    };
+    struct Preparation {
+        std::string name;
+        std::uint64_t askedIn = 0;  // frame
+        std::future<SceneRead> reading;  // until taken
+        std::optional<SceneBuild> build;
+        std::string error;  // set once it failed
+        bool failed = false;
+    };
+    // A built scene being switched on a slice a frame: the objects that became active, by handle
+    // (a hook may destroy one), and where the last slice stopped.
+    struct Joining {
+        Scene* scene = nullptr;
+        std::vector<Handle> objects;
+        std::size_t object = 0, component = 0;
+        std::vector<Handle> starts;  // its components' starts, held back until it joins
+    };
     struct PendingLoad {
         SceneLoad load;
         LoadKind kind = LoadKind::Replace;
-        LoadStage stage = LoadStage::Asked;
-        std::shared_ptr<SceneText> read;
-        std::unique_ptr<Scene> built;  // when the file was prepared: built in the first frame
-    };
-    struct PreparedScene {
-        std::shared_ptr<SceneText> text;
-        std::string error;
+        LoadPace pace = LoadPace::Spread;
+        std::unique_ptr<Preparation> preparation;
+        std::unique_ptr<Joining> joining;
     };
 
     // Lifecycle, called by objects and components.
@@ -206,8 +237,14 @@ private:
     void runHookList(HookList list, void (Component::*hook)());
     void compactHookLists();
     void fireTimedCalls();
-    SceneLoad queueLoad(const std::string& name, LoadKind kind);
+    SceneLoad queueLoad(const std::string& name, LoadKind kind, LoadPace pace = LoadPace::AtOnce);
     void advanceLoads();
+    std::unique_ptr<Preparation> startPreparation(const std::string& name);
+    bool advancePreparation(Preparation& p, bool loadWaits, int budget);  // true once built or failed
+    std::unique_ptr<Joining> beginJoining(std::unique_ptr<Scene> scene);
+    // Switches on up to `budget` components of the joining scene; true when all are on.
+    bool switchOnSlice(Joining& j, int budget);
+    bool visible(const Scene& s) const { return s.loaded_ || &s == switchingOn_; }
     void removeScene(const std::string& name);
     void adoptScene(std::unique_ptr<Scene> scene, bool makeActive);
     void flushDestroys();
@@ -245,7 +282,9 @@ private:
     std::deque<std::vector<SceneObject*>> changedScratch_;  // one per nested activation
     std::vector<SceneObject*> markStack_;
     std::vector<PendingLoad> loads_;
-    std::unordered_map<std::string, std::future<PreparedScene>> prepared_;  // by scene name
+    std::unordered_map<std::string, std::unique_ptr<Preparation>> prepared_;  // by scene name, not yet loaded
+    Scene* switchingOn_ = nullptr;  // the joining scene whose slice runs: its own hooks see it
+    std::future<void> freeing_;     // what a joined scene was built from, freed on a worker thread
     RoutineScheduler scheduler_;
     std::unique_ptr<SceneObject> engineRoutineOwner_;
 

@@ -3,6 +3,7 @@
 #include "platform/scene/engine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/log/log.h"
 #include "platform/scene/scene_file.h"
@@ -19,25 +20,39 @@ Scene& Engine::createScene(const std::string& name) {
 
 SceneLoad Engine::loadScene(const std::string& name) { return queueLoad(name, LoadKind::Replace); }
 
-SceneLoad Engine::loadSceneAdditive(const std::string& name) { return queueLoad(name, LoadKind::Additive); }
+SceneLoad Engine::loadSceneAdditive(const std::string& name, LoadPace pace) {
+    return queueLoad(name, LoadKind::Additive, pace);
+}
 
 SceneLoad Engine::unloadScene(const std::string& name) { return queueLoad(name, LoadKind::Unload); }
 
 void Engine::prepareScene(const std::string& name) {
     if (prepared_.contains(name)) return;
-    // Reading and parsing touch no engine state but the content roots, which never change.
-    prepared_[name] = std::async(std::launch::async, [this, name] {
-        PreparedScene p;
-        p.text = SceneFileLoader::readScene(*this, name, p.error);
-        return p;
-    });
+    prepared_[name] = startPreparation(name);
 }
 
-SceneLoad Engine::queueLoad(const std::string& name, LoadKind kind) {
+std::unique_ptr<Engine::Preparation> Engine::startPreparation(const std::string& name) {
+    auto p = std::make_unique<Preparation>();
+    p->name = name;
+    p->askedIn = frameCount_;
+    // Reading and parsing touch no engine state but the content roots, which never change.
+    p->reading = std::async(std::launch::async, [this, name] {
+        SceneRead read;
+        read.text = SceneFileLoader::readScene(*this, name, read.error);
+        return read;
+    });
+    return p;
+}
+
+SceneLoad Engine::queueLoad(const std::string& name, LoadKind kind, LoadPace pace) {
     SceneLoad load;
     load.state_ = std::make_shared<SceneLoad::State>();
     load.state_->scene = name;
-    loads_.push_back({load, kind, LoadStage::Asked, nullptr, nullptr});
+    PendingLoad p;
+    p.load = load;
+    p.kind = kind;
+    p.pace = pace;
+    loads_.push_back(std::move(p));
     return load;
 }
 
@@ -52,7 +67,7 @@ Scene* Engine::scene(std::string_view name) const {
 std::vector<Scene*> Engine::loadedScenes() const {
     std::vector<Scene*> out;
     for (const auto& s : scenes_)
-        if (s->loaded_) out.push_back(s.get());
+        if (visible(*s)) out.push_back(s.get());
     return out;
 }
 
@@ -93,6 +108,68 @@ SceneObject* Engine::templateObject(const std::string& name, std::string* error)
     return raw;
 }
 
+bool Engine::advancePreparation(Preparation& p, bool loadWaits, int budget) {
+    if (p.failed) return true;
+    if (p.reading.valid()) {
+        // Taken at a fixed frame, waiting if need be, so the frames a load takes never depend on
+        // how fast the worker was.
+        if (!loadWaits && frameCount_ < p.askedIn + kReadFrames) return false;
+        SceneRead read = p.reading.get();
+        if (!read.text) {
+            p.failed = true;
+            p.error = std::move(read.error);
+            return true;
+        }
+        p.build.emplace(*this, std::move(read.text), p.name);
+    }
+    if (!p.build->step(budget)) return false;
+    if (p.build->failed()) {
+        p.failed = true;
+        p.error = p.build->error();
+    }
+    return true;
+}
+
+std::unique_ptr<Engine::Joining> Engine::beginJoining(std::unique_ptr<Scene> scene) {
+    auto j = std::make_unique<Joining>();
+    j->scene = scene.get();
+    scenes_.push_back(std::move(scene));
+    // Every object is active in hierarchy before any component is switched on, so the scene's own
+    // hooks find the whole of it.
+    std::vector<SceneObject*> changed;
+    for (const auto& r : j->scene->roots_) {
+        std::vector<SceneObject*> some;
+        r->markActivation(some, markStack_, switchOns_);
+        changed.insert(changed.end(), some.begin(), some.end());
+    }
+    j->objects.reserve(changed.size());
+    for (SceneObject* o : changed) j->objects.push_back(o->handle());
+    return j;
+}
+
+bool Engine::switchOnSlice(Joining& j, int budget) {
+    std::vector<Handle> outside;
+    outside.swap(startQueue_);
+    switchingOn_ = j.scene;
+    beginTreeWalk();
+    while (j.object < j.objects.size() && budget > 0) {
+        auto* o = static_cast<SceneObject*>(HandleTable::get(j.objects[j.object]));
+        if (!o || !o->activeInHierarchy_ || j.component >= o->components_.size()) {
+            ++j.object;
+            j.component = 0;
+            continue;
+        }
+        Component& c = *o->components_[j.component++];
+        if (!c.removePending_) switchOn(c);
+        --budget;
+    }
+    endTreeWalk();
+    switchingOn_ = nullptr;
+    j.starts.insert(j.starts.end(), startQueue_.begin(), startQueue_.end());
+    startQueue_ = std::move(outside);
+    return j.object == j.objects.size();
+}
+
 void Engine::advanceLoads() {
     std::vector<PendingLoad> pending;
     pending.swap(loads_);
@@ -107,49 +184,66 @@ void Engine::advanceLoads() {
             removeScene(p.load.state_->scene);
             finish(p, false);
         }
+    bool replaced = false;
     for (PendingLoad& p : pending) {
         SceneLoad::State& st = *p.load.state_;
         if (p.kind == LoadKind::Unload) continue;
-        if (p.kind == LoadKind::Replace) {
-            replaceEverything(p);
-            continue;
-        }
-        std::string error;
-        if (p.stage == LoadStage::Asked) {  // read this frame, built and joined at the next frame's end
-            if (auto ready = prepared_.find(st.scene); ready != prepared_.end()) {
-                PreparedScene prepared = ready->second.get();
-                prepared_.erase(ready);
-                p.read = std::move(prepared.text);
-                error = std::move(prepared.error);
-                // The reading was done elsewhere: this frame builds, the next one joins.
-                if (p.read) {
-                    p.built = SceneFileLoader::buildScene(*this, *p.read, st.scene, error);
-                    if (!p.built) p.read = nullptr;
-                }
-            } else {
-                p.read = SceneFileLoader::readScene(*this, st.scene, error);
-            }
-            if (!p.read) {
-                log::error(error);
-                finish(p, true);
-                continue;
-            }
-            st.progress = 0.9f;
-            p.stage = LoadStage::Read;
-            loads_.push_back(std::move(p));
-            continue;
-        }
-        std::unique_ptr<Scene> scene =
-            p.built ? std::move(p.built) : SceneFileLoader::buildScene(*this, *p.read, st.scene, error);
-        if (!scene) {
-            log::error(error);
+        if (replaced) {  // asked for in the world that was just replaced
             finish(p, true);
             continue;
         }
-        adoptScene(std::move(scene), false);
+        if (p.kind == LoadKind::Replace) {
+            replaceEverything(p);
+            replaced = true;
+            continue;
+        }
+        bool firstFrame = !p.preparation && !p.joining;
+        bool spread = p.pace == LoadPace::Spread;
+        constexpr int kAll = std::numeric_limits<int>::max();
+        if (firstFrame) {
+            if (auto ready = prepared_.find(st.scene); ready != prepared_.end()) {
+                p.preparation = std::move(ready->second);
+                prepared_.erase(ready);
+            } else {
+                p.preparation = startPreparation(st.scene);
+            }
+        }
+        if (p.preparation) {
+            Preparation& prep = *p.preparation;
+            bool built = advancePreparation(prep, true, spread ? kBuildObjectsPerFrame : kAll);
+            if (prep.failed) {
+                log::error(prep.error);
+                finish(p, true);
+                continue;
+            }
+            st.progress = 0.9f * prep.build->progress();
+            // A load never joins in its first frame: it has at least read its file there.
+            if (!built || firstFrame) {
+                loads_.push_back(std::move(p));
+                continue;
+            }
+            p.joining = beginJoining(prep.build->take());
+            // The parsed file is large and touches nothing of the world: freeing it is no work for
+            // this frame.
+            freeing_ = std::async(std::launch::async, [old = std::move(p.preparation), before = std::move(freeing_)]() mutable {
+                if (before.valid()) before.wait();
+                old.reset();
+            });
+        }
+        Joining& j = *p.joining;
+        if (!switchOnSlice(j, spread ? kSwitchOnsPerFrame : kAll)) {
+            st.progress = 0.9f + 0.1f * static_cast<float>(j.object) / static_cast<float>(j.objects.size());
+            loads_.push_back(std::move(p));
+            continue;
+        }
+        j.scene->loaded_ = true;
+        if (!activeScene_) activeScene_ = j.scene;
+        startQueue_.insert(startQueue_.end(), j.starts.begin(), j.starts.end());
         finish(p, false);
         log::info("Scene '" + st.scene + "' loaded beside the others");
     }
+    // What was prepared ahead of its load goes on by itself.
+    for (auto& [name, prep] : prepared_) advancePreparation(*prep, false, kBuildObjectsPerFrame);
 }
 
 void Engine::removeScene(const std::string& name) {
@@ -190,7 +284,8 @@ void Engine::replaceEverything(PendingLoad& p) {
     SceneLoad::State& st = *p.load.state_;
     commitStore();
     endAllObjects();
-    // Additive loads asked for before the change belong to the old world.
+    // Additive loads asked for before the change belong to the old world (their scenes, joined or
+    // joining, ended with it).
     prepared_.clear();
     for (PendingLoad& old : loads_) {
         old.load.state_->failed = true;

@@ -3,14 +3,25 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/scene/engine.h"
 
 namespace lintas {
 namespace fs = std::filesystem;
 using nlohmann::json;
+
+// What components of a scene file made of their fields while it was read, by their JSON.
+using PreparedComponents = std::unordered_map<const json*, std::shared_ptr<const PreparedData>>;
+
+struct SceneText {
+    std::string path;
+    json j;
+    PreparedComponents prepared;
+};
 
 namespace {
 
@@ -52,7 +63,10 @@ class Builder : public ContentContext {
 public:
     Builder(Engine& engine, std::string file) : engine_(engine), file_(std::move(file)) {}
 
-    std::unique_ptr<SceneObject> build(const json& j, SceneObject* parent, const std::string& where) {
+    // Builds the object `j` without its children, which go on the work list in file order; the
+    // object is adopted by `parent`, or returned to be a root. `made` counts the objects it brings
+    // (a template's copy brings all of its own).
+    std::unique_ptr<SceneObject> buildOne(const json& j, SceneObject* parent, const std::string& where, int& made) {
         currentPath_ = where;
         if (!j.is_object()) fail("an object must be a JSON object");
         std::unique_ptr<SceneObject> o;
@@ -60,8 +74,10 @@ public:
             const json& t = j["template"];
             if (!t.is_string()) fail("'template' must be a template name");
             o = engine_.copyDetached(*useTemplate(t.get<std::string>()));
+            made += countObjects(*o);
         } else {
             o = engine_.makeObject("");
+            ++made;
         }
         SceneObject& obj = *o;
         if (j.contains("name")) {
@@ -99,22 +115,50 @@ public:
                     if (!cj["enabled"].is_boolean()) fail("'enabled' of " + typeName + " must be true or false");
                     c->setEnabled(cj["enabled"].get<bool>());
                 }
+                if (prepared_)
+                    if (auto it = prepared_->find(&cj); it != prepared_->end()) c->takePrepared(it->second);
                 pendingFields_.push_back({c, &cj, path, &obj});
             }
         }
         if (j.contains("children")) {
             if (!j["children"].is_array()) fail("'children' must be a list");
-            for (const json& ch : j["children"]) {
-                std::unique_ptr<SceneObject> child = build(ch, &obj, path);
-                obj.adoptChild(std::move(child));
-                currentPath_ = path;
-            }
+            const json& children = j["children"];
+            for (auto it = children.rbegin(); it != children.rend(); ++it) work_.push_back({&*it, &obj, path});
         }
-        return o;
+        if (!parent) return o;
+        parent->adoptChild(std::move(o));
+        return nullptr;
     }
 
-    void setFields() {
-        for (const Pending& p : pendingFields_) {
+    // Builds objects from the work list until `budget` objects are made; true when none are left.
+    // The file's root objects go to `adoptRoot`.
+    template <typename AdoptRoot>
+    bool buildObjects(int budget, AdoptRoot&& adoptRoot) {
+        int made = 0;
+        while (!work_.empty() && made < budget) {
+            Work w = work_.back();
+            work_.pop_back();
+            ++objectsBuilt_;
+            std::unique_ptr<SceneObject> root = buildOne(*w.j, w.parent, w.parentPath, made);
+            if (root) {
+                roots_.push_back(root.get());
+                adoptRoot(std::move(root));
+            }
+        }
+        return work_.empty();
+    }
+
+    void addRootsToBuild(const json& objects) {
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it) addRootToBuild(*it);
+    }
+    void addRootToBuild(const json& object) { work_.push_back({&object, nullptr, ""}); }
+    std::size_t objectsBuilt() const { return objectsBuilt_; }
+
+    // Sets the fields of up to `budget` components; true when every one is set.
+    bool setFields(std::size_t budget = static_cast<std::size_t>(-1)) {
+        std::size_t end = std::min(pendingFields_.size(), nextField_ + budget);
+        for (; nextField_ < end; ++nextField_) {
+            const Pending& p = pendingFields_[nextField_];
             currentPath_ = p.path;
             holder_ = p.holder;
             try {
@@ -125,7 +169,11 @@ public:
                 throw ContentError{message};
             }
         }
+        return nextField_ == pendingFields_.size();
     }
+    std::size_t fieldsToSet() const { return pendingFields_.size(); }
+    std::size_t fieldsSet() const { return nextField_; }
+    void usePrepared(const PreparedComponents* prepared) { prepared_ = prepared; }
 
     SceneObject* resolveObject(const std::string& path) override {
         if (holder_)
@@ -170,12 +218,27 @@ private:
         }
     }
 
+    static int countObjects(const SceneObject& o) {
+        int n = 1;
+        for (std::size_t i = 0; i < o.childCount(); ++i) n += countObjects(*o.child(i));
+        return n;
+    }
+
     struct Pending {
         Component* component;
         const json* fields;
         std::string path;
         SceneObject* holder;
     };
+    struct Work {
+        const json* j;
+        SceneObject* parent;  // nullptr: a root
+        std::string parentPath;
+    };
+    std::vector<Work> work_;  // the last one is built next
+    std::size_t nextField_ = 0;
+    std::size_t objectsBuilt_ = 0;
+    const PreparedComponents* prepared_ = nullptr;
     Engine& engine_;
     std::string file_;
     std::string currentPath_;
@@ -213,6 +276,23 @@ bool readJson(const std::string& path, json& out, std::string& error) {
     return true;
 }
 
+// Runs the preparation of every component type that has one on its fields in the file.
+void prepareComponents(const json& objects, const std::vector<std::string>& roots, PreparedComponents& out) {
+    if (!objects.is_array()) return;
+    for (const json& o : objects) {
+        if (!o.is_object()) continue;
+        if (auto list = o.find("components"); list != o.end() && list->is_array())
+            for (const json& cj : *list) {
+                auto type = cj.is_object() ? cj.find("type") : cj.end();
+                if (type == cj.end() || !type->is_string()) continue;
+                const TypeInfo* info = TypeRegistry::find(type->get_ref<const std::string&>());
+                if (!info || !info->prepare) continue;
+                if (std::shared_ptr<const PreparedData> made = info->prepare(cj, roots)) out[&cj] = std::move(made);
+            }
+        if (auto children = o.find("children"); children != o.end()) prepareComponents(*children, roots, out);
+    }
+}
+
 std::string describeError(const std::string& file, const std::string& objectPath, const std::string& message) {
     return file + ": " + (objectPath.empty() ? "" : "object '" + objectPath + "': ") + message;
 }
@@ -227,39 +307,111 @@ std::string SceneFileLoader::templateFile(const Engine& engine, const std::strin
     return findIn(engine, "templates", name);
 }
 
-struct SceneText {
-    std::string path;
-    json j;
+std::unique_ptr<Scene> SceneFileLoader::build(Engine& engine, const SceneText& text, std::string& error) {
+    SceneBuild build(engine, std::shared_ptr<const SceneText>(&text, [](const SceneText*) {}), "");
+    while (!build.step(std::numeric_limits<int>::max())) {
+    }
+    if (build.failed()) {
+        error = build.error();
+        return nullptr;
+    }
+    return build.take();
+}
+
+// ---------------------------------------------------------------- a scene built in steps
+
+struct SceneBuild::State {
+    Engine& engine;
+    std::shared_ptr<const SceneText> text;
+    std::string name;  // "": whatever the file names
+    Builder builder;
+    std::unique_ptr<Scene> scene;
+    std::string error;
+    bool started = false, objectsDone = false, done = false;
+    std::size_t objectCount = 0;  // in the file, template uses counting one
+
+    State(Engine& e, std::shared_ptr<const SceneText> t, std::string n)
+        : engine(e), text(std::move(t)), name(std::move(n)), builder(e, text->path) {}
+
+    void fail(std::string message) {
+        error = std::move(message);
+        scene.reset();
+        done = true;
+    }
 };
 
-std::unique_ptr<Scene> SceneFileLoader::build(Engine& engine, const SceneText& text, std::string& error) {
-    const std::string& path = text.path;
-    const json& j = text.j;
-    if (!j.contains("scene") || !j["scene"].is_string()) {
-        error = path + ": a scene file needs \"scene\": its name";
-        return nullptr;
+namespace {
+std::size_t countJsonObjects(const json& objects) {
+    std::size_t n = 0;
+    if (!objects.is_array()) return 0;
+    for (const json& o : objects) {
+        ++n;
+        if (o.is_object() && o.contains("children")) n += countJsonObjects(o["children"]);
     }
-    std::unique_ptr<Scene> scene = engine.makeScene(j["scene"].get<std::string>());
-    Builder b(engine, path);
+    return n;
+}
+}  // namespace
+
+SceneBuild::SceneBuild(Engine& engine, std::shared_ptr<const SceneText> text, std::string name)
+    : s_(std::make_unique<State>(engine, std::move(text), std::move(name))) {}
+
+SceneBuild::~SceneBuild() = default;
+SceneBuild::SceneBuild(SceneBuild&&) noexcept = default;
+SceneBuild& SceneBuild::operator=(SceneBuild&&) noexcept = default;
+
+bool SceneBuild::step(int budget) {
+    State& st = *s_;
+    if (st.done) return true;
+    const std::string& path = st.text->path;
+    const json& j = st.text->j;
+    Builder& b = st.builder;
     try {
-        if (j.contains("objects")) {
-            if (!j["objects"].is_array()) b.fail("'objects' must be a list");
-            for (const json& oj : j["objects"]) {
-                std::unique_ptr<SceneObject> o = b.build(oj, nullptr, "");
-                b.roots_.push_back(o.get());
-                scene->adoptRoot(std::move(o));
+        if (!st.started) {
+            st.started = true;
+            if (!j.contains("scene") || !j["scene"].is_string()) {
+                st.fail(path + ": a scene file needs \"scene\": its name");
+                return true;
+            }
+            std::string named = j["scene"].get<std::string>();
+            if (!st.name.empty() && named != st.name) {
+                st.fail(path + ": names the scene '" + named + "', not '" + st.name + "'");
+                return true;
+            }
+            st.scene = st.engine.makeScene(named);
+            b.usePrepared(&st.text->prepared);
+            if (j.contains("objects")) {
+                if (!j["objects"].is_array()) b.fail("'objects' must be a list");
+                b.addRootsToBuild(j["objects"]);
+                st.objectCount = countJsonObjects(j["objects"]);
             }
         }
-        b.setFields();
+        if (!st.objectsDone) {
+            st.objectsDone = b.buildObjects(budget, [&](std::unique_ptr<SceneObject> root) { st.scene->adoptRoot(std::move(root)); });
+            if (!st.objectsDone) return false;
+        }
+        st.done = b.setFields(static_cast<std::size_t>(budget));
     } catch (const ContentError& e) {
-        error = describeError(path, b.currentPath(), e.message);
-        return nullptr;
+        st.fail(describeError(path, b.currentPath(), e.message));
     } catch (const json::exception& e) {
-        error = describeError(path, b.currentPath(), e.what());
-        return nullptr;
+        st.fail(describeError(path, b.currentPath(), e.what()));
     }
-    return scene;
+    return st.done;
 }
+
+bool SceneBuild::failed() const { return s_->done && !s_->error.empty(); }
+const std::string& SceneBuild::error() const { return s_->error; }
+
+float SceneBuild::progress() const {
+    const State& st = *s_;
+    if (st.done) return 1;
+    const Builder& b = st.builder;
+    // Objects first, then fields: each half of the bar.
+    if (!st.objectsDone)
+        return st.objectCount ? 0.5f * static_cast<float>(b.objectsBuilt()) / static_cast<float>(st.objectCount) : 0.0f;
+    return b.fieldsToSet() ? 0.5f + 0.5f * static_cast<float>(b.fieldsSet()) / static_cast<float>(b.fieldsToSet()) : 0.5f;
+}
+
+std::unique_ptr<Scene> SceneBuild::take() { return s_->done ? std::move(s_->scene) : nullptr; }
 
 std::unique_ptr<Scene> SceneFileLoader::loadScene(Engine& engine, const std::string& name, std::string& error) {
     std::shared_ptr<SceneText> text = readScene(engine, name, error);
@@ -275,21 +427,25 @@ std::shared_ptr<SceneText> SceneFileLoader::readScene(const Engine& engine, cons
     auto text = std::make_shared<SceneText>();
     text->path = path;
     if (!readJson(path, text->j, error)) return nullptr;
+    if (text->j.contains("objects")) prepareComponents(text->j["objects"], engine.contentRoots(), text->prepared);
     return text;
 }
 
 std::unique_ptr<Scene> SceneFileLoader::buildScene(Engine& engine, const SceneText& text, const std::string& name,
                                                    std::string& error) {
-    auto scene = build(engine, text, error);
-    if (scene && scene->name() != name) {
-        error = text.path + ": names the scene '" + scene->name() + "', not '" + name + "'";
+    SceneBuild build(engine, std::shared_ptr<const SceneText>(&text, [](const SceneText*) {}), name);
+    while (!build.step(std::numeric_limits<int>::max())) {
+    }
+    if (build.failed()) {
+        error = build.error();
         return nullptr;
     }
-    return scene;
+    return build.take();
 }
 
 std::unique_ptr<Scene> SceneFileLoader::loadSceneFile(Engine& engine, const std::string& path, std::string& error) {
-    SceneText text{path, {}};
+    SceneText text;
+    text.path = path;
     if (!readJson(path, text.j, error)) return nullptr;
     return build(engine, text, error);
 }
@@ -309,8 +465,8 @@ std::unique_ptr<SceneObject> SceneFileLoader::loadTemplate(Engine& engine, const
     Builder b(engine, path);
     std::unique_ptr<SceneObject> root;
     try {
-        root = b.build(j["object"], nullptr, "");
-        b.roots_.push_back(root.get());
+        b.addRootToBuild(j["object"]);
+        b.buildObjects(std::numeric_limits<int>::max(), [&](std::unique_ptr<SceneObject> r) { root = std::move(r); });
         b.setFields();
     } catch (const ContentError& e) {
         error = describeError(path, b.currentPath(), e.message);

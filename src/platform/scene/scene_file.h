@@ -34,6 +34,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lintas {
 
@@ -61,6 +62,29 @@ public:
 
 private:
     static std::unique_ptr<Scene> build(Engine& engine, const SceneText& text, std::string& error);
+};
+
+// A scene file built a slice at a time, apart from the world: each step makes objects until it
+// has made `budget` of them (a template's copy counts each object it brings), and once every
+// object is there sets the fields of up to `budget` components, so references find every object.
+// Nothing of it runs until the engine takes the scene in.
+class SceneBuild {
+public:
+    // `name` "": whatever scene the file names; otherwise the file must name that one.
+    SceneBuild(Engine& engine, std::shared_ptr<const SceneText> text, std::string name);
+    ~SceneBuild();
+    SceneBuild(SceneBuild&&) noexcept;
+    SceneBuild& operator=(SceneBuild&&) noexcept;
+
+    bool step(int budget);  // true once the scene is whole or the build has failed
+    bool failed() const;
+    const std::string& error() const;
+    float progress() const;           // 0..1
+    std::unique_ptr<Scene> take();    // the whole scene, once; nullptr before or after a failure
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
 };
 
 }  // namespace lintas
