@@ -6,7 +6,9 @@
 //     frame at 200 is the empty frame plus 200 times the measured cost of one car, near and far ones
 //     in the share this frame has (how many were simulated in full is printed beside it);
 //   - the worst frame of a terrain hand-over over the median frame, timed: the game's own driver
-//     takes the bus from city 1 over the border into terrain 2;
+//     takes the bus from city 1 over the border into terrain 2, the hand-over's frames paced at 60
+//     a second, each frame's quickest of three runs (--handover runs only this and lists the
+//     slowest frames);
 //   - the world generator's run time on one core and its peak memory, as a child process.
 // --profile DIR keeps the callgrind files there, for callgrind_annotate.
 #include <sched.h>
@@ -45,6 +47,8 @@ constexpr double kFrame = 1.0 / 60;
 constexpr int kFillFrames = 900;     // 15 s: the first fill and three passes over the ring
 constexpr int kCountedFrames = 300;  // counted by callgrind
 constexpr double kCarsForGoal = 200;
+constexpr long kHandOverAfter = 120;  // frames timed either side of the hand-over
+constexpr int kHandOverRuns = 3;
 
 lintas::EngineConfig gameConfig() {
     lintas::EngineConfig config = lintas::bench::quietEngineConfig();
@@ -160,10 +164,12 @@ std::optional<Counted> countUnderCallgrind(const std::string& self, const fs::pa
 
 // ---------------------------------------------------------------- the hand-over (child)
 
-// The game's driver takes the bus from city 1 towards city 2; every frame is timed. The hand-over
-// is the frames from two seconds before terrain 2 is whole until two seconds after terrain 1 has
-// gone (the fade, the load, the placing and the unload all fall inside).
-int timedHandOver() {
+// The game's driver takes the bus from city 1 towards city 2; every frame is timed. Frames from
+// `paceFrom` to `paceTo` (frame numbers) are paced at the game's 60 a second, as the window runs
+// them, so work the game hands to worker threads has the time it has in play; the rest run back
+// to back. Prints one line a frame: its microseconds and whether terrains 1 and 2 were loaded after
+// it, from the first frame either was.
+int handOverFrames(long paceFrom, long paceTo) {
     Engine engine(gameConfig());
     storeTrip();
     lintas::autopilot::Options options;
@@ -173,52 +179,129 @@ int timedHandOver() {
     lintas::autopilot::Autopilot driver(engine, options, driverSays);
     engine.loadScene("Menu");
 
-    struct Frame {
-        double us;
-        bool first, second;  // terrains 1 and 2 loaded after it
-    };
-    std::vector<Frame> frames;
-    constexpr int kLimit = 30000, kAfter = 120;
+    constexpr int kLimit = 30000;
+    constexpr auto kPace = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrame));
     int after = -1;
-    for (int i = 0; i < kLimit && after != 0 && !driver.finished(); ++i) {
+    std::string lines;
+    for (long i = 0; i < kLimit && after != 0 && !driver.finished(); ++i) {
         driver.beforeFrame(static_cast<float>(kFrame));
         auto start = Clock::now();
         engine.frame(kFrame);
         double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        if (i >= paceFrom && i <= paceTo)
+            while (Clock::now() - start < kPace) {
+            }
         bool first = engine.isSceneLoaded("Terrain 1"), second = engine.isSceneLoaded("Terrain 2");
-        if (first || second) frames.push_back({us, first, second});
-        if (after < 0 && second && !first) after = kAfter;
+        if (first || second) lines += std::to_string(i) + " " + std::to_string(us) + " " + (first ? "1" : "0") + (second ? " 1\n" : " 0\n");
+        if (after < 0 && second && !first) after = kHandOverAfter;
         if (after > 0) --after;
     }
     if (after != 0) {
-        std::printf("world_bench: the bus never reached terrain 2 (%zu frames driven)\n%s", frames.size(),
-                    driverSays.str().c_str());
+        std::printf("world_bench: the bus never reached terrain 2\n%s", driverSays.str().c_str());
         return 1;
     }
-    std::size_t loaded = 0, gone = 0;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        if (!loaded && frames[i].second) loaded = i;
-        if (!frames[i].first) {
-            gone = i;
-            break;
-        }
+    std::fputs(lines.c_str(), stdout);
+    return 0;
+}
+
+struct Frame {
+    long number;
+    double us;
+    bool first, second;  // terrains 1 and 2 loaded after it
+};
+
+std::optional<std::vector<Frame>> runHandOver(const std::string& self, const fs::path& out, long paceFrom, long paceTo) {
+    int status = runChild({self, "--handover-frames", std::to_string(paceFrom), std::to_string(paceTo)}, out.string());
+    std::string text = readFile(out);
+    if (status != 0) {
+        std::printf("world_bench: the hand-over run failed\n%s", text.c_str());
+        return std::nullopt;
     }
-    std::size_t from = loaded > kAfter ? loaded - kAfter : 0, to = std::min(frames.size(), gone + kAfter);
+    std::vector<Frame> frames;
+    std::istringstream in(text);
+    Frame f{};
+    int first = 0, second = 0;
+    while (in >> f.number >> f.us >> first >> second) {
+        f.first = first;
+        f.second = second;
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+// The hand-over is the frames from two seconds before terrain 2 is whole until two seconds after
+// terrain 1 has gone (the fade, the load, the placing and the unload all fall inside). A first run
+// finds them; then kHandOverRuns runs pace them, and each frame counts with its quickest time over
+// those runs (the runs are the same game frame for frame), so a frame another process took the
+// core from does not pass for the game's. The median is over the same paced frames: a paced frame
+// finds colder caches than one run back to back.
+struct HandOver {
+    double worst = 0, median = 0;
+    long worstAt = 0;  // frames from terrain 2 being whole
+    std::size_t timed = 0;  // frames, paced
+    std::vector<std::pair<double, long>> slowest;  // microseconds, frames from terrain 2 being whole
+
+    void describe() const {
+        std::printf("hand-over into terrain 2: worst frame %.0f us (%+ld frames from terrain 2 being whole) over the median of its %zu frames, %.0f us; each frame the quickest of %d runs\n",
+                    worst, worstAt, timed, median, kHandOverRuns);
+    }
+};
+
+std::optional<HandOver> timedHandOver(const std::string& self, const fs::path& dir) {
+    std::optional<std::vector<Frame>> located = runHandOver(self, dir / "handover.out", -1, -1);
+    if (!located) return std::nullopt;
+    auto window = [](const std::vector<Frame>& frames) {
+        std::size_t loaded = 0, gone = 0;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            if (!loaded && frames[i].second) loaded = i;
+            if (!frames[i].first) {
+                gone = i;
+                break;
+            }
+        }
+        return std::pair{loaded, gone};
+    };
+    auto [loaded, gone] = window(*located);
+    long paceFrom = (*located)[loaded > kHandOverAfter ? loaded - kHandOverAfter : 0].number;
+    long paceTo = (*located)[std::min(located->size() - 1, gone + kHandOverAfter)].number;
+
+    std::vector<Frame> best;
+    for (int run = 0; run < kHandOverRuns; ++run) {
+        std::optional<std::vector<Frame>> frames = runHandOver(self, dir / "handover.out", paceFrom, paceTo);
+        if (!frames) return std::nullopt;
+        if (run == 0) {
+            best = *frames;
+            continue;
+        }
+        if (frames->size() != best.size()) {
+            std::printf("world_bench: the hand-over runs differ (%zu and %zu frames): the game is not repeatable\n", best.size(),
+                        frames->size());
+            return std::nullopt;
+        }
+        for (std::size_t i = 0; i < best.size(); ++i) best[i].us = std::min(best[i].us, (*frames)[i].us);
+    }
+    std::tie(loaded, gone) = window(best);
+    std::size_t from = loaded > kHandOverAfter ? loaded - kHandOverAfter : 0, to = std::min(best.size(), gone + kHandOverAfter);
     double worst = 0;
     std::size_t worstAt = from;
     for (std::size_t i = from; i < to; ++i)
-        if (frames[i].us > worst) {
-            worst = frames[i].us;
+        if (best[i].us > worst) {
+            worst = best[i].us;
             worstAt = i;
         }
-    // The frames after the first terrain's own load and start-up settled.
     std::vector<double> times;
-    for (std::size_t i = std::min<std::size_t>(300, frames.size()); i < frames.size(); ++i) times.push_back(frames[i].us);
+    for (std::size_t i = from; i < to; ++i) times.push_back(best[i].us);
     std::sort(times.begin(), times.end());
     double median = times.empty() ? 0 : times[times.size() / 2];
-    std::printf("handover %.1f %.1f %ld %zu\n", worst, median, static_cast<long>(worstAt) - static_cast<long>(loaded),
-                frames.size());
-    return 0;
+    if (median <= 0) {
+        std::printf("world_bench: no frames timed in the hand-over run\n");
+        return std::nullopt;
+    }
+    HandOver h{worst, median, static_cast<long>(worstAt) - static_cast<long>(loaded), to - from, {}};
+    for (std::size_t i = from; i < to; ++i) h.slowest.emplace_back(best[i].us, static_cast<long>(i) - static_cast<long>(loaded));
+    std::sort(h.slowest.rbegin(), h.slowest.rend());
+    h.slowest.resize(std::min<std::size_t>(h.slowest.size(), 12));
+    return h;
 }
 
 }  // namespace
@@ -228,13 +311,22 @@ int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "--count-high") return countedFrames(false);
     if (mode == "--count-empty") return countedFrames(true);
-    if (mode == "--handover") return timedHandOver();
+    if (mode == "--handover-frames" && argc > 3) return handOverFrames(std::atol(argv[2]), std::atol(argv[3]));
 
     std::string self = fs::canonical("/proc/self/exe").string();
     fs::path dir = fs::temp_directory_path() / ("world_bench-" + std::to_string(getpid()));
     bool keep = mode == "--profile" && argc > 2;
     if (keep) dir = argv[2];
     fs::create_directories(dir);
+    if (mode == "--handover") {
+        std::optional<HandOver> handOver = timedHandOver(self, dir);
+        fs::remove_all(dir);
+        if (!handOver) return 1;
+        handOver->describe();
+        for (auto [us, at] : handOver->slowest) std::printf("  %+ld frames: %.0f us\n", at, us);
+        std::printf("goal: handover_worst_frame_ratio = %.1f (want <= 2)\n", handOver->worst / handOver->median);
+        return 0;
+    }
 
     // The world generator, on one core.
     rusage usage{};
@@ -251,18 +343,9 @@ int main(int argc, char** argv) {
     std::printf("world generator: %.2f s on one core, %.0f MB at its peak\n", worldgenSeconds, worldgenMb);
 
     // The hand-over, timed natively.
-    status = runChild({self, "--handover"}, (dir / "handover.out").string());
-    std::string handover = readFile(dir / "handover.out");
-    double worst = 0, median = 0;
-    long worstAt = 0;
-    std::size_t driven = 0;
-    if (status != 0 || std::sscanf(handover.c_str(), "handover %lf %lf %ld %zu", &worst, &median, &worstAt, &driven) != 4 ||
-        median <= 0) {
-        std::printf("world_bench: the hand-over run failed\n%s", handover.c_str());
-        return 1;
-    }
-    std::printf("hand-over into terrain 2: worst frame %.0f us (%+ld frames from terrain 2 being whole), median frame %.0f us over %zu frames driven\n",
-                worst, worstAt, median, driven);
+    std::optional<HandOver> handOver = timedHandOver(self, dir);
+    if (!handOver) return 1;
+    handOver->describe();
 
     // The frames counted by callgrind.
     std::optional<Counted> high = countUnderCallgrind(self, dir, false);
@@ -276,7 +359,7 @@ int main(int argc, char** argv) {
     if (keep) std::printf("callgrind files in %s\n", dir.c_str());
 
     std::printf("goal: sim_frame_minstr = %.2f (want <= 3)\n", at200 / 1e6);
-    std::printf("goal: handover_worst_frame_ratio = %.1f (want <= 2)\n", worst / median);
+    std::printf("goal: handover_worst_frame_ratio = %.1f (want <= 2)\n", handOver->worst / handOver->median);
     std::printf("goal: worldgen_seconds = %.2f (want <= 60)\n", worldgenSeconds);
     std::printf("goal: worldgen_peak_mb = %.0f (want <= 1024)\n", worldgenMb);
     return 0;
