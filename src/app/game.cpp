@@ -240,7 +240,8 @@ int runGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         } else if (pilot) {
             while (!engine.quitRequested() && (frameLimit < 0 || framesRun < frameLimit) && !pilot->finished()) runFrame();
             if (pilot->failed()) status = 1;
-            else if (!pilot->finished() && !pilot->handedBack()) {
+            // Cut short by --frames: a failure, unless the frames were counted out for a screenshot.
+            else if (!pilot->finished() && !pilot->handedBack() && line.screenshot.empty()) {
                 out << "autopilot: stopped before the end of the trip\n";
                 status = 1;
             }
