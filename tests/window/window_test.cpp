@@ -580,6 +580,14 @@ TEST(GameWindow, ScreenshotWritesTheLastFrameAsPng) {
     Picture p{w, h, std::vector<std::uint8_t>(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)};
     stbi_image_free(pixels);
     EXPECT_GT(p.colours(), 100u);
+
+    // The autopilot's drive, stopped by the frame count where the picture is wanted, is no failure.
+    ASSERT_EQ(runGame("--data-dir " + (dir / "pilot").string() + " --autopilot --frames 60 --window 480x270 --screenshot " +
+                          (dir / "pilot.png").string(),
+                      output),
+              0)
+        << output;
+    EXPECT_TRUE(fs::exists(dir / "pilot.png")) << output;
     fs::remove_all(dir);
 }
 
