@@ -5,6 +5,11 @@
 #include <cfloat>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/log/log.h"
 #include "platform/ui/color_picker.h"
@@ -447,6 +452,41 @@ TEST_F(PainterTest, AMissingOrDamagedFontIsSaidOnceAndTheBuiltInFontDrawsTheText
         engine->destroyImmediately(o);
     }
     std::filesystem::remove_all(dir);
+}
+
+// Every character the game's own scenes and templates put on screen is baked into the interface
+// font: one that is not draws as a question mark ("Loading?").
+TEST(UiFont, EveryCharacterOfTheContentsTextsIsBaked) {
+    auto codePoints = [](const std::string& s) {
+        std::vector<char32_t> out;
+        for (std::size_t i = 0; i < s.size();) {
+            auto c = static_cast<unsigned char>(s[i]);
+            int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+            char32_t v = extra == 0 ? c : c & (0x3F >> extra);
+            for (int k = 1; k <= extra && i + k < s.size(); ++k) v = v << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+            out.push_back(v);
+            i += static_cast<std::size_t>(extra) + 1;
+        }
+        return out;
+    };
+    int texts = 0;
+    std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j, const std::string& file) {
+        if (j.is_object()) {
+            if (j.value("type", "") == "Text" && j.contains("text") && j["text"].is_string()) {
+                ++texts;
+                for (char32_t c : codePoints(j["text"].get<std::string>()))
+                    EXPECT_TRUE(c == '\n' || UiPainter::bakesGlyph(c))
+                        << file << ": U+" << std::hex << static_cast<unsigned>(c) << " in " << j["text"];
+            }
+            for (const auto& [key, value] : j.items()) walk(value, file);
+        } else if (j.is_array()) {
+            for (const auto& value : j) walk(value, file);
+        }
+    };
+    for (const char* folder : {"scenes", "templates"})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(LINTAS_CONTENT_DIR) / folder))
+            if (entry.path().extension() == ".json") walk(nlohmann::json::parse(std::ifstream(entry.path())), entry.path().string());
+    EXPECT_GT(texts, 100);
 }
 
 }  // namespace

@@ -27,8 +27,10 @@ namespace {
 // ------------------------------------------------------------------------------------------------
 // Fonts
 
-// Latin, arrows (←↑→↓), shapes (■▲▶▼◀●) and the warning sign.
-const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2190, 0x2199, 0x25A0, 0x25CF, 0x26A0, 0x26A0, 0};
+// Latin, dashes, quotes and the ellipsis, arrows (←↑→↓), infinity, shapes (■▲▶▼◀●) and the
+// warning sign.
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2190, 0x2199, 0x221E, 0x221E,
+                                0x25A0, 0x25CF, 0x26A0, 0x26A0, 0};
 
 std::uint32_t bigEndian(const std::vector<unsigned char>& d, std::size_t at, int bytes) {
     std::uint32_t v = 0;
@@ -423,6 +425,12 @@ void UiPainter::addFonts(ImFontAtlas& atlas) {
         face->sizes.fill(builtIn);
     }
     if (builtIn) atlas.Build();
+}
+
+bool UiPainter::bakesGlyph(char32_t c) {
+    for (const ImWchar* r = kGlyphRanges; r[0]; r += 2)
+        if (c >= r[0] && c <= r[1]) return true;
+    return false;
 }
 
 ImFont* UiPainter::font(bool bold, float pixels) const {

@@ -45,6 +45,7 @@ public:
 
     static constexpr std::array<float, 3> kFontSizes{16, 32, 64};  // pixel sizes each face is baked at
     ImFont* font(bool bold, float pixels) const;  // the baked face that draws text this tall best
+    static bool bakesGlyph(char32_t c);  // whether the faces are baked with this character
 
 private:
     struct Face {
