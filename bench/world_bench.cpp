@@ -10,7 +10,8 @@
 //     a second, each frame's quickest of three runs (--handover runs only this and lists the
 //     slowest frames);
 //   - the world generator's run time on one core and its peak memory, as a child process.
-// --profile DIR keeps the callgrind files there, for callgrind_annotate.
+// --profile DIR keeps the callgrind files there, for callgrind_annotate; --handover-profile DIR
+// counts each frame of the hand-over apart under callgrind and lists the costliest.
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,6 +28,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "autopilot/autopilot.h"
@@ -169,7 +171,8 @@ std::optional<Counted> countUnderCallgrind(const std::string& self, const fs::pa
 // them, so work the game hands to worker threads has the time it has in play; the rest run back
 // to back. Prints one line a frame: its microseconds and whether terrains 1 and 2 were loaded after
 // it, from the first frame either was.
-int handOverFrames(long paceFrom, long paceTo) {
+// With `profile` (run under callgrind) the paced frames are counted instead, each dumped apart.
+int handOverFrames(long paceFrom, long paceTo, bool profile) {
     Engine engine(gameConfig());
     storeTrip();
     lintas::autopilot::Options options;
@@ -185,10 +188,17 @@ int handOverFrames(long paceFrom, long paceTo) {
     std::string lines;
     for (long i = 0; i < kLimit && after != 0 && !driver.finished(); ++i) {
         driver.beforeFrame(static_cast<float>(kFrame));
+        bool paced = i >= paceFrom && i <= paceTo;
+        if (profile && i == paceFrom) CALLGRIND_START_INSTRUMENTATION;
+        if (profile && paced) CALLGRIND_TOGGLE_COLLECT;
         auto start = Clock::now();
         engine.frame(kFrame);
         double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-        if (i >= paceFrom && i <= paceTo)
+        if (profile && paced) {
+            CALLGRIND_TOGGLE_COLLECT;
+            CALLGRIND_DUMP_STATS_AT(("frame " + std::to_string(i)).c_str());
+        }
+        if (paced && !profile)
             while (Clock::now() - start < kPace) {
             }
         bool first = engine.isSceneLoaded("Terrain 1"), second = engine.isSceneLoaded("Terrain 2");
@@ -304,6 +314,43 @@ std::optional<HandOver> timedHandOver(const std::string& self, const fs::path& d
     return h;
 }
 
+// The hand-over's frames counted by callgrind, one profile a frame in `dir`; lists the frames
+// with the most instructions, for callgrind_annotate on their files.
+int profiledHandOver(const std::string& self, const fs::path& dir) {
+    std::optional<std::vector<Frame>> located = runHandOver(self, dir / "handover.out", -1, -1);
+    if (!located) return 1;
+    std::size_t loaded = 0;
+    while (loaded < located->size() && !(*located)[loaded].second) ++loaded;
+    long whole = loaded < located->size() ? (*located)[loaded].number : 0;
+    long from = (*located)[loaded > kHandOverAfter ? loaded - kHandOverAfter : 0].number;
+    long to = located->back().number;
+    fs::path profile = dir / "callgrind.handover";
+    int status = runChild({"valgrind", "--tool=callgrind", "--quiet", "--instr-atstart=no", "--collect-atstart=no",
+                           "--callgrind-out-file=" + profile.string(), self, "--handover-frames", std::to_string(from),
+                           std::to_string(to), "--counted"},
+                          (dir / "handover-counted.out").string());
+    if (status != 0) {
+        std::printf("world_bench: the hand-over under callgrind failed (status %d)\n", status);
+        return 1;
+    }
+    std::vector<std::tuple<double, long, std::string>> frames;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind("callgrind.handover.", 0) != 0) continue;
+        std::string data = readFile(e.path());
+        std::size_t desc = data.find("Client Request: frame "), totals = data.find("\ntotals: ");
+        if (desc == std::string::npos || totals == std::string::npos) continue;
+        long frame = std::atol(data.c_str() + desc + 22);
+        frames.emplace_back(std::strtod(data.c_str() + data.find(':', totals) + 1, nullptr), frame - whole, name);
+    }
+    std::sort(frames.rbegin(), frames.rend());
+    std::printf("hand-over into terrain 2 counted: %zu frames; the most instructions (frames from terrain 2 being whole):\n", frames.size());
+    for (std::size_t i = 0; i < frames.size() && i < 16; ++i)
+        std::printf("  %+ld frames: %.2f M instructions  %s\n", std::get<1>(frames[i]), std::get<0>(frames[i]) / 1e6,
+                    (dir / std::get<2>(frames[i])).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -311,13 +358,18 @@ int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "--count-high") return countedFrames(false);
     if (mode == "--count-empty") return countedFrames(true);
-    if (mode == "--handover-frames" && argc > 3) return handOverFrames(std::atol(argv[2]), std::atol(argv[3]));
+    if (mode == "--handover-frames" && argc > 3)
+        return handOverFrames(std::atol(argv[2]), std::atol(argv[3]), argc > 4 && std::strcmp(argv[4], "--counted") == 0);
 
     std::string self = fs::canonical("/proc/self/exe").string();
     fs::path dir = fs::temp_directory_path() / ("world_bench-" + std::to_string(getpid()));
     bool keep = mode == "--profile" && argc > 2;
     if (keep) dir = argv[2];
     fs::create_directories(dir);
+    if (mode == "--handover-profile" && argc > 2) {
+        fs::create_directories(argv[2]);
+        return profiledHandOver(self, argv[2]);
+    }
     if (mode == "--handover") {
         std::optional<HandOver> handOver = timedHandOver(self, dir);
         fs::remove_all(dir);
