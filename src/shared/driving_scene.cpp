@@ -6,16 +6,7 @@ namespace lintas {
 
 SceneObject* findGameController() { return findWithTag("GameController"); }
 
-SceneObject* findPlayer() {
-    // Every traffic car asks as it leaves its pool, dozens in a frame when a terrain comes in; the
-    // one vehicle found last stands until it is no longer the player's, sparing a walk over every
-    // object.
-    static Ref<SceneObject> last;
-    if (SceneObject* o = last.get(); o && o->activeInHierarchy() && !o->destroyPending() && o->tag() == "Player") return o;
-    SceneObject* found = findWithTag("Player");
-    last = found;
-    return found;
-}
+SceneObject* findPlayer() { return findWithTag("Player"); }
 
 LajurTraffic lajurTrafficOf(const SceneObject* gameController) {
     if (!gameController) return LajurKiri;

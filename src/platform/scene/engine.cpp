@@ -68,7 +68,7 @@ SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
 SceneObject* Engine::copyTree(const SceneObject& original, RefRemap& remap,
                               std::vector<std::pair<const Component*, Component*>>& comps) {
     auto* copy = new SceneObject(original.name_);
-    copy->tag_ = original.tag_;
+    copy->setTag(original.tag_);
     copy->layer_ = original.layer_;
     copy->activeSelf_ = original.activeSelf_;
     copy->transform_.localPosition_ = original.transform_.localPosition_;
@@ -153,7 +153,24 @@ bool walkActive(const SceneObject& o, F&& f) {
 }
 }  // namespace
 
+bool Engine::owns(const Scene& s) const {
+    return std::any_of(scenes_.begin(), scenes_.end(), [&](const auto& mine) { return mine.get() == &s; });
+}
+
 SceneObject* Engine::findWithTag(std::string_view tag) const {
+    // Most tags mark one object in the world: the tag's own list answers without a walk.
+    SceneObject* only = nullptr;
+    int seen = 0;
+    for (SceneObject* o : SceneObject::taggedWith(tag)) {
+        if (!o->activeInHierarchy() || !o->scene_ || !visible(*o->scene_) || !owns(*o->scene_)) continue;
+        bool ending = false;
+        for (const SceneObject* a = o; a && !ending; a = a->parent_) ending = a->destroyPending_;
+        if (ending) continue;
+        only = o;
+        if (++seen > 1) break;
+    }
+    if (seen <= 1) return only;
+    // Several: the first in the order of the scenes and their trees.
     const SceneObject* found = nullptr;
     for (const auto& s : scenes_) {
         if (!visible(*s)) continue;

@@ -245,6 +245,7 @@ private:
     // Switches on up to `budget` components of the joining scene; true when all are on.
     bool switchOnSlice(Joining& j, int budget);
     bool visible(const Scene& s) const { return s.loaded_ || &s == switchingOn_; }
+    bool owns(const Scene& s) const;  // one of this engine's scenes (objects of every engine share the tag lists)
     void removeScene(const std::string& name);
     void adoptScene(std::unique_ptr<Scene> scene, bool makeActive);
     void flushDestroys();

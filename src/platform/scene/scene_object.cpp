@@ -1,13 +1,55 @@
 #include "platform/scene/scene_object.h"
 
+#include <unordered_map>
+
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
 
 namespace lintas {
 
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+
+struct TagHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+// Objects by tag, so a lookup by tag visits only the objects so tagged, not the whole world.
+// Objects are made and ended on the main thread only.
+std::unordered_map<std::string, std::vector<SceneObject*>, TagHash, std::equal_to<>>& tagIndex() {
+    static std::unordered_map<std::string, std::vector<SceneObject*>, TagHash, std::equal_to<>> index;
+    return index;
+}
+}  // namespace
+
+const std::vector<SceneObject*>& SceneObject::taggedWith(std::string_view tag) {
+    static const std::vector<SceneObject*> none;
+    auto& index = tagIndex();
+    auto it = index.find(tag);
+    return it == index.end() ? none : it->second;
+}
+
+void SceneObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    auto& index = tagIndex();
+    if (tag_ != kUntagged) {
+        std::vector<SceneObject*>& list = index.find(tag_)->second;
+        list[tagSlot_] = list.back();
+        list[tagSlot_]->tagSlot_ = tagSlot_;
+        list.pop_back();
+    }
+    tag_ = std::move(tag);
+    if (tag_ != kUntagged) {
+        std::vector<SceneObject*>& list = index[tag_];
+        tagSlot_ = list.size();
+        list.push_back(this);
+    }
+}
+
 SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
+    setTag(std::string(kUntagged));
     // Children and components go first, so their handles are gone before ours.
     children_.clear();
     components_.clear();

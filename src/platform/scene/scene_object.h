@@ -26,7 +26,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer) { layer_ = layer; }
@@ -81,6 +81,8 @@ public:
     void sendMessage(std::string_view operation, const Value& argument);
 
     bool destroyPending() const { return destroyPending_; }
+    // Every object alive with this tag, in no particular order ("Untagged" ones are not kept).
+    static const std::vector<SceneObject*>& taggedWith(std::string_view tag);
 
 private:
     friend class Engine;
@@ -98,6 +100,7 @@ private:
 
     std::string name_;
     std::string tag_ = "Untagged";
+    std::size_t tagSlot_ = 0;  // where it stands in taggedWith(tag_)
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // false until placed in a scene or a parent
