@@ -79,6 +79,20 @@ TEST_F(SceneObjectTest, LookupsByNameTagChildAndComponent) {
     lamps->addComponent<Marker>();
 
     EXPECT_EQ(engine->findWithTag("Player"), car);      // first active
+    // Tags change and copies carry them; of several, the first in the scene's order is found.
+    car->setTag("Untagged");
+    EXPECT_EQ(engine->findWithTag("Player"), nullptr);
+    hidden->setActive(true);
+    EXPECT_EQ(engine->findWithTag("Player"), hidden);
+    car->setTag("Player");
+    EXPECT_EQ(engine->findWithTag("Player"), car);
+    SceneObject* twin = engine->instantiate(*hidden);
+    hidden->setActive(false);
+    car->setTag("Car");
+    EXPECT_EQ(engine->findWithTag("Player"), twin);
+    EXPECT_EQ(engine->findWithTag("Car"), car);
+    engine->destroy(twin);
+    car->setTag("Player");
     engine->destroy(car);
     EXPECT_EQ(engine->findWithTag("Player"), nullptr);  // destroyed this frame, inactive one skipped
     frames(1);

@@ -15,6 +15,9 @@ namespace lintas {
 // Remembers what it saw of its scene when created and the frame it started in.
 class Member : public Component {
 public:
+    Member() { ++alive; }
+    ~Member() override { --alive; }
+    static int alive;
     bool sawLastMember = false;
     std::uint64_t startedIn = 0;
     void onCreated() override { sawLastMember = findObject(lastName) != nullptr; }
@@ -23,6 +26,7 @@ public:
     static void describe(Describe<Member>&) {}
 };
 std::string Member::lastName;
+int Member::alive = 0;
 
 namespace {
 
@@ -75,6 +79,12 @@ protected:
         return n;
     }
 
+    void loadAtOnce() {
+        SceneLoad load = engine->loadSceneAdditive("Crowd", Engine::LoadPace::AtOnce);
+        while (!load.done()) frames(1);
+        ASSERT_TRUE(engine->isSceneLoaded("Crowd"));
+    }
+
     std::filesystem::path dir;
 };
 
@@ -107,6 +117,38 @@ TEST_F(SceneSpreadLoadTest, ALargeSceneGrowsOutOfSightAFrameAtATimeAndStartsWhol
     int prepared = framesUntilDone(engine->loadSceneAdditive("Crowd"));
     EXPECT_EQ(prepared, 1 + 3);  // the first frame takes the built scene over, then a slice a frame
     EXPECT_EQ(members().size(), static_cast<std::size_t>(count));
+}
+
+TEST_F(SceneSpreadLoadTest, AnUnloadedSceneIsGoneAtOnceAndFreedOverTheFramesAfter) {
+    const int count = 3 * Engine::kFreedObjectsPerFrame;
+    writeCrowd(count);
+    loadAtOnce();
+    Ref<Member> first = members().front();
+    Ref<SceneObject> last = engine->scene("Crowd")->roots().back().get();
+    ASSERT_EQ(Member::alive, count);
+
+    engine->unloadScene("Crowd");
+    frames(1);
+    EXPECT_FALSE(engine->isSceneLoaded("Crowd"));
+    EXPECT_FALSE(first) << "its handles read as empty the frame it goes";
+    EXPECT_FALSE(last);
+    EXPECT_EQ(engine->find("Member 0"), nullptr);
+    EXPECT_GT(Member::alive, 0) << "not all freed in one frame";
+    int frame = 0;
+    for (int before = Member::alive; Member::alive > 0 && frame < 10; ++frame, before = Member::alive) {
+        frames(1);
+        EXPECT_LT(Member::alive, before);
+    }
+    EXPECT_EQ(Member::alive, 0);
+    EXPECT_GE(frame, 2);
+
+    // A scene change frees what is left at once.
+    loadAtOnce();
+    engine->unloadScene("Crowd");
+    frames(1);
+    engine->loadScene("Room");
+    frames(1);
+    EXPECT_EQ(Member::alive, 0);
 }
 
 TEST_F(SceneSpreadLoadTest, AtOnceTakesTwoFramesAndASceneChangeEndsALoadHalfWay) {

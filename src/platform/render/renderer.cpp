@@ -61,7 +61,8 @@ bool Renderer::isVisible() const {
 void Renderer::onCreated() { Engine::current().system<RenderSystem>().addRenderer(*this); }
 
 void Renderer::onDestroyed() {
-    if (auto* render = Engine::current().findSystem<RenderSystem>(); render && system_) render->forgetRenderer();
+    // The system outlives every renderer it lists (objects end before systems do).
+    if (system_) system_->forgetRenderer();
 }
 
 void Renderer::describe(Describe<Renderer>& d) { d.field("materials", &Renderer::materials_); }

@@ -126,6 +126,8 @@ public:
     static constexpr int kReadFrames = 6;
     static constexpr int kBuildObjectsPerFrame = 24;
     static constexpr int kSwitchOnsPerFrame = 300;
+    // An unloaded scene's objects are ended at once and their memory freed this many a frame.
+    static constexpr int kFreedObjectsPerFrame = 400;
     SceneLoad unloadScene(const std::string& name);  // at the end of this frame
     bool isSceneLoaded(std::string_view name) const;
     Scene* scene(std::string_view name) const;
@@ -249,7 +251,11 @@ private:
     void removeScene(const std::string& name);
     void adoptScene(std::unique_ptr<Scene> scene, bool makeActive);
     void flushDestroys();
-    void destroyNow(SceneObject& object);
+    // Runs the destroyed hooks of the object and everything below it and takes it out of the world.
+    // With `freeLater` its memory goes a slice a frame (freeEndedObjects): nothing can reach it
+    // meanwhile, its handles already read as empty.
+    void destroyNow(SceneObject& object, bool freeLater = false);
+    void freeEndedObjects(int budget);  // objects, counting their components
     void destroyComponentNow(Component& c);
     void replaceEverything(PendingLoad& p);
     void endAllObjects();
@@ -286,6 +292,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Preparation>> prepared_;  // by scene name, not yet loaded
     Scene* switchingOn_ = nullptr;  // the joining scene whose slice runs: its own hooks see it
     std::future<void> freeing_;     // what a joined scene was built from, freed on a worker thread
+    std::vector<std::unique_ptr<SceneObject>> ended_;  // unloaded trees, their hooks run, not yet freed
     RoutineScheduler scheduler_;
     std::unique_ptr<SceneObject> engineRoutineOwner_;
 

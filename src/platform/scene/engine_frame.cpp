@@ -50,6 +50,7 @@ void Engine::frame(double dt) {
     scheduler_.resumeEndOfFrame(frameCount_, time_);
     advanceLoads();
     flushDestroys();
+    freeEndedObjects(kFreedObjectsPerFrame);
     compactHookLists();
     commitStore();
     for (auto& [type, s] : systems_) s->endFrame();

@@ -173,7 +173,7 @@ void Engine::flushDestroys() {
     }
 }
 
-void Engine::destroyNow(SceneObject& object) {
+void Engine::destroyNow(SceneObject& object, bool freeLater) {
     beginTreeWalk();
     object.destroyPending_ = true;
     object.applyActivation();
@@ -201,9 +201,31 @@ void Engine::destroyNow(SceneObject& object) {
         if (it->get() == &object) {
             std::unique_ptr<SceneObject> doomed = std::move(*it);
             list.erase(it);
-            break;  // doomed deletes the object and its subtree here
+            if (freeLater) {
+                // Gone from the world now: no handle, tag or scene of it can be followed.
+                for (SceneObject* o : order) {
+                    for (const auto& c : o->components_) HandleTable::remove(c->handle());
+                    HandleTable::remove(o->handle());
+                    o->setTag("Untagged");
+                    o->scene_ = nullptr;
+                }
+                doomed->parent_ = nullptr;
+                ended_.push_back(std::move(doomed));
+            }
+            break;  // otherwise doomed deletes the object and its subtree here
         }
     endTreeWalk();
+}
+
+void Engine::freeEndedObjects(int budget) {
+    // Leaves first, so every object freed has nothing below it left to free.
+    while (budget > 0 && !ended_.empty()) {
+        SceneObject* at = ended_.back().get();
+        while (!at->children_.empty()) at = at->children_.back().get();
+        budget -= 1 + static_cast<int>(at->components_.size());
+        if (at->parent_) at->parent_->children_.pop_back();
+        else ended_.pop_back();
+    }
 }
 
 void Engine::destroyComponentNow(Component& c) {

@@ -250,7 +250,7 @@ void Engine::removeScene(const std::string& name) {
     for (auto it = scenes_.begin(); it != scenes_.end(); ++it) {
         if ((*it)->name_ != name || !(*it)->loaded_) continue;
         Scene& s = **it;
-        while (!s.roots_.empty()) destroyNow(*s.roots_.back());
+        while (!s.roots_.empty()) destroyNow(*s.roots_.back(), true);
         bool wasActive = activeScene_ == &s;
         scenes_.erase(it);
         if (wasActive) activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();
@@ -268,6 +268,7 @@ void Engine::adoptScene(std::unique_ptr<Scene> scene, bool makeActive) {
 
 void Engine::endAllObjects() {
     scheduler_.stopAll();
+    ended_.clear();
     for (auto& s : scenes_)
         while (!s->roots_.empty()) destroyNow(*s->roots_.back());
     scenes_.clear();
