@@ -27,11 +27,15 @@ void hornSensor::onFrame() {
     if (!frame) return;
     const Transform& t = frame->transform();
     QueryFilter filter(static_cast<std::uint32_t>(layerMask));
+    // The frame's pose is read once: every car of the ring runs this each frame.
+    Vec3 centre = t.transformPoint({0, 0, 0}), side = t.transformPoint({1, 0, 0}) - centre;
+    Quat rotation = t.rotation();
+    Vec3 ahead = rotation * Vec3(0, 0, lentgh), splay = rotation * Vec3(1, 0, 0);
     for (int k = 0; k < 3; ++k) {
         posisi = static_cast<float>(k - 1);
         rotate = static_cast<float>(k - 1);
-        Vec3 origin = t.transformPoint({posisi, 0, 0});
-        Vec3 direction = t.transformDirection({rotate, 0, lentgh});
+        Vec3 origin = centre + side * posisi;
+        Vec3 direction = ahead + splay * rotate;
         RaycastHit hit;
         if (!Physics::raycast(origin, direction, hit, lentgh, filter)) continue;
         if (hit.distance < kHornReach && waitingTime == 0) {

@@ -1,11 +1,14 @@
 // Ray, sphere and line casts, sphere checks and overlaps: what they see through layer masks,
-// trigger volumes, one body left out, and when they see colliders that were just made or moved.
+// trigger volumes, one body left out, and when they see colliders that were just made or moved;
+// rays on thinly peopled layers seeing what the broadphase walk sees.
 #include <gtest/gtest.h>
 
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/terrain.h"
+#include "platform/physics/terrain_collider.h"
 #include "support/engine_fixture.h"
 
 namespace lintas {
@@ -199,6 +202,128 @@ TEST_F(PhysicsQueryTest, NewCollidersAreSeenAtOnceMovedOnesAfterTheNextStep) {
     EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit, 50));
     car->setActive(true);
     EXPECT_TRUE(Physics::checkSphere({0, 0, 40}, 0.5f));
+}
+
+// A ray whose layers hold few colliders tests those one by one; the same ray with a crowded layer
+// added walks the trees. The crowd stands off every ray, so both must see the same thing.
+class FewLayerRayTest : public PhysicsQueryTest {
+protected:
+    static constexpr int kCrowd = 20;
+    static constexpr std::uint32_t kPlayer = Layers::bit(Layers::kPlayer);
+
+    void SetUp() override {
+        PhysicsQueryTest::SetUp();
+        for (int i = 0; i < PhysicsWorld::kFewColliders + 8; ++i)
+            box("Crowd " + std::to_string(i), {1000.0f + 5.0f * float(i), 0, 0}, kCrowd);
+    }
+    SceneObject* body(const std::string& name, Vec3 at, int layer) {
+        SceneObject* o = box(name, at, layer);
+        o->addComponent<Rigidbody>()->bodyType = BodyType::Kinematic;
+        return o;
+    }
+    SceneObject* part(const std::string& name, SceneObject* parent, Vec3 local, int layer) {
+        SceneObject* o = object(name, parent);
+        o->setLayer(layer);
+        o->transform().setLocalPosition(local);
+        o->addComponent<BoxCollider>()->size = {2, 2, 2};
+        return o;
+    }
+
+    struct Ray {
+        std::string what;
+        Vec3 from, direction;
+        std::string expect;  // the object hit, or "nothing"
+        float distance = 0;
+        bool triggers = true;
+        const Rigidbody* ignore = nullptr;
+    };
+    void expectBothPaths(const Ray& r) {
+        SCOPED_TRACE(r.what);
+        ASSERT_LE(PhysicsWorld::current().collidersOnLayers(kPlayer), PhysicsWorld::kFewColliders);
+        RaycastHit direct, walked;
+        bool a = Physics::raycast(r.from, r.direction, direct, 100, QueryFilter(kPlayer, r.ignore, r.triggers));
+        bool b = Physics::raycast(r.from, r.direction, walked, 100,
+                                  QueryFilter(kPlayer | Layers::bit(kCrowd), r.ignore, r.triggers));
+        EXPECT_EQ(hitName(a, direct), r.expect);
+        EXPECT_EQ(hitName(b, walked), r.expect);
+        if (!a || !b) return;
+        EXPECT_NEAR(direct.distance, r.distance, 1e-3);
+        EXPECT_EQ(direct.collider, walked.collider);
+        EXPECT_EQ(direct.rigidbody, walked.rigidbody);
+        EXPECT_NEAR(direct.distance, walked.distance, 1e-4);
+        EXPECT_NEAR(glm::distance(direct.normal, walked.normal), 0, 1e-4);
+    }
+};
+
+TEST_F(FewLayerRayTest, SeeWhatTheTreeWalkSees) {
+    const int player = Layers::kPlayer;
+    const Vec3 ahead{0, 0, 1};
+    SceneObject* bus = body("Bus", {0, 0, 10}, player);
+    SceneObject* truck = body("Truck", {10, 0, 10}, 0);
+    part("Trailer", truck, {0, 0, 10}, player);
+    SceneObject* cab = body("Cab", {20, 0, 20}, player);
+    SceneObject* load = part("Load", cab, {0, 0, -10}, 0);
+    box("Gate", {30, 0, 10}, player, true);
+    SceneObject* post = box("Post", {30, 0, 20}, player);
+    box("Renamed", {40, 0, 10}, 0)->setLayer(player);
+    box("Left", {50, 0, 10}, player)->setLayer(0);
+    box("Behind", {50, 0, 20}, player);
+    box("Asleep", {60, 0, 10}, player)->getComponent<BoxCollider>()->setEnabled(false);
+    SceneObject* returned = box("Returned", {70, 0, 10}, 0);
+    returned->getComponent<BoxCollider>()->setEnabled(false);
+    returned->setLayer(player);
+    returned->getComponent<BoxCollider>()->setEnabled(true);
+    engine->destroy(box("Gone", {80, 0, 10}, player));
+    SceneObject* ground = object("Ground");
+    ground->setLayer(player);
+    ground->transform().setPosition({-500, 0, -500});
+    auto* terrain = ground->addComponent<Terrain>();
+    terrain->size = {100, 10, 100};
+    terrain->setHeights(2, std::vector<float>(4, 0.5f));
+    ground->addComponent<TerrainCollider>();
+    frames(1);
+
+    const Rigidbody* busBody = bus->getComponent<Rigidbody>();
+    const Ray before[] = {
+        {"a body on the layer", {0, 0, 0}, ahead, "Bus", 9},
+        {"pointing away", {0, 0, 0}, -ahead, "nothing"},
+        {"the body left out", {0, 0, 0}, ahead, "nothing", 0, true, busBody},
+        {"another body left out", {0, 0, 0}, ahead, "Bus", 9, true, cab->getComponent<Rigidbody>()},
+        {"a child on the layer, its body's own collider not", {10, 0, 0}, ahead, "Trailer", 19},
+        {"a body on the layer, its child not", {20, 0, 0}, ahead, "Cab", 19},
+        {"a trigger volume first", {30, 0, 0}, ahead, "Gate", 9},
+        {"trigger volumes left out", {30, 0, 0}, ahead, "Post", 19, false},
+        {"moved onto the layer", {40, 0, 0}, ahead, "Renamed", 9},
+        {"moved off the layer", {50, 0, 0}, ahead, "Behind", 19},
+        {"switched off", {60, 0, 0}, ahead, "nothing"},
+        {"moved onto the layer while switched off", {70, 0, 0}, ahead, "Returned", 9},
+        {"destroyed", {80, 0, 0}, ahead, "nothing"},
+        {"a terrain on the layer", {-450, 20, -450}, {0, -1, 0}, "Ground", 15},
+    };
+    for (const Ray& r : before) expectBothPaths(r);
+    EXPECT_EQ(PhysicsWorld::current().collidersOnLayers(Layers::bit(player)), 8);
+
+    // The bus drives on, the cab's load and the trailer change layers, the post goes dark.
+    bus->transform().setPosition({0, 0, 30});
+    load->setLayer(player);
+    truck->findChild("Trailer")->setLayer(0);
+    post->setActive(false);
+    frames(1);
+    const Ray after[] = {
+        {"a body that moved", {0, 0, 0}, ahead, "Bus", 29},
+        {"a child moved off the layer", {10, 0, 0}, ahead, "nothing"},
+        {"a child moved onto the layer", {20, 0, 0}, ahead, "Load", 9},
+        {"its object switched off", {30, 0, 0}, ahead, "nothing", 0, false},
+    };
+    for (const Ray& r : after) expectBothPaths(r);
+
+    // Several origins, tried in order.
+    const Vec3 origins[] = {{60, 0, 0}, {20, 0, 0}, {0, 0, 0}};
+    RaycastHit direct, walked;
+    EXPECT_EQ(Physics::raycastFirst(origins, ahead, direct, 50, QueryFilter(kPlayer)), 1);
+    EXPECT_EQ(Physics::raycastFirst(origins, ahead, walked, 50, QueryFilter(kPlayer | Layers::bit(kCrowd))), 1);
+    EXPECT_EQ(direct.collider, walked.collider);
+    EXPECT_EQ(direct.object(), load);
 }
 
 }  // namespace

@@ -60,6 +60,10 @@ void Collider::onDestroyed() {
     if (auto* world = Engine::current().findSystem<PhysicsWorld>()) world->forgetCollider(*this);
 }
 
+void Collider::onLayerChanged() {
+    if (record_) PhysicsWorld::current().refileCollider(*this);
+}
+
 void Collider::describe(Describe<Collider>& d) { d.field("isTrigger", &Collider::isTrigger).field("center", &Collider::center); }
 
 // ---------------------------------------------------------------- shapes

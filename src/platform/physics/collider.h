@@ -67,6 +67,7 @@ public:
     void onEnabled() override;
     void onDisabled() override;
     void onDestroyed() override;
+    void onLayerChanged() override;
 
 protected:
     friend class PhysicsWorld;

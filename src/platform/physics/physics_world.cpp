@@ -81,6 +81,12 @@ int PhysicsWorld::colliderCount() const {
     return static_cast<int>(impl_->records.size() - impl_->dead.size() - impl_->parkedColliders);
 }
 int PhysicsWorld::triggerPairCount() const { return static_cast<int>(impl_->pairs.size()); }
+int PhysicsWorld::collidersOnLayers(std::uint32_t mask) const {
+    std::size_t n = 0;
+    for (int l = 0; l < Layers::kCount; ++l)
+        if ((mask >> l) & 1u) n += impl_->byLayer[static_cast<std::size_t>(l)].size();
+    return static_cast<int>(n);
+}
 
 // ---------------------------------------------------------------- the step
 

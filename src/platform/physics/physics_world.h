@@ -56,6 +56,9 @@ public:
     void flush();           // builds what joined or changed since (queries and steps do it first)
 
     // --- Queries (physics.h has the game's form of them) ---
+    // A ray whose mask's layers hold at most this many colliders (terrains aside) tests them one by
+    // one instead of walking the broadphase trees: a traffic car's horn listens for the player alone.
+    static constexpr int kFewColliders = 24;
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, const QueryFilter& filter);
     int raycastFirst(std::span<const Vec3> origins, Vec3 direction, float maxDistance, RaycastHit* hit,
                      const QueryFilter& filter);
@@ -67,6 +70,7 @@ public:
     int bodyCount() const;
     int colliderCount() const;
     int triggerPairCount() const;
+    int collidersOnLayers(std::uint32_t mask) const;  // in the world, terrains aside
 
 private:
     friend class Collider;
@@ -81,6 +85,7 @@ private:
     void removeCollider(Collider& c);
     void forgetCollider(Collider& c);  // destroyed while out of the world
     void refreshCollider(Collider& c);
+    void refileCollider(Collider& c);  // its object moved to another layer
     void addBody(Rigidbody& rb);
     void removeBody(Rigidbody& rb);
     void forgetBody(Rigidbody& rb);    // destroyed while out of the world

@@ -41,6 +41,9 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderRecord*> statics;   // own objects that do not follow a moving body
     std::vector<ColliderRecord*> terrains;
     std::vector<ColliderRecord*> dead;      // left the world; freed once no compound holds them
+    // Colliders in the world (terrains aside) by their objects' layers: a query whose mask picks
+    // few of them tests those instead of walking the broadphase trees.
+    std::array<std::vector<ColliderRecord*>, Layers::kCount> byLayer;
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<std::unique_ptr<BodyRecord>> parkedBodies;  // out of the world, kept for a return
     std::size_t parkedColliders = 0;                         // records whose collider is out of the world
@@ -80,6 +83,8 @@ struct PhysicsWorld::Impl {
     // Takes a record out of where it was built; it waits to be built again.
     void unplace(ColliderRecord* r);
     void place(ColliderRecord* r);
+    void file(ColliderRecord* r);    // under its object's layer, as it joins the world
+    void unfile(ColliderRecord* r);
 
     // --- bodies ---
     void rebuild(BodyRecord& b);

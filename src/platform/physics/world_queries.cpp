@@ -1,10 +1,12 @@
-// The world's queries: rays walk the broadphase trees themselves and solve boxes, spheres and
-// capsules exactly, leaving other shapes to Bullet and terrains to their height fields; sphere casts
-// and overlaps go through Bullet's tests with our filter.
+// The world's queries: rays walk the broadphase trees themselves, or test the colliders of their
+// mask's layers one by one when those are few, and solve boxes, spheres and capsules exactly,
+// leaving other shapes to Bullet and terrains to their height fields; sphere casts and overlaps go
+// through Bullet's tests with our filter.
 
 #include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/physics/terrain_collider.h"
@@ -120,6 +122,31 @@ struct RayProbe : btBroadphaseRayCallback {
         m_lambda_max = reach;
     }
 
+    bool crosses(const btBroadphaseProxy* proxy) const {
+        btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        btScalar enter;
+        return btRayAabb2(from, m_rayDirectionInverse, m_signs, bounds, enter, 0, m_lambda_max);
+    }
+
+    // One collider met without the trees: its own collision object, or its child of a compound.
+    void visit(const ColliderRecord& r) {
+        if (r.object) {
+            if (crosses(r.object->getBroadphaseHandle())) process(r.object->getBroadphaseHandle());
+            return;
+        }
+        const BodyRecord* b = r.owner;
+        if (!b || b->parked || !b->body || !b->body->isInWorld() || !b->compound) return;
+        btRigidBody* o = b->body.get();
+        const btCompoundShape* compound = b->compound.get();
+        if (o->getCollisionShape() != compound || r.child < 0 || r.child >= compound->getNumChildShapes() ||
+            static_cast<std::size_t>(r.child) >= b->solids.size() || b->solids[static_cast<std::size_t>(r.child)] != &r)
+            return;
+        if (!accept.object(&b->entry) || !accept.child(r.collider) || !crosses(o->getBroadphaseHandle())) return;
+        test(compound->getChildShape(r.child), o->getWorldTransform() * compound->getChildTransform(r.child), o,
+             r.collider);
+        m_lambda_max = best;
+    }
+
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         const Entry* e = entryOf(o);
@@ -201,6 +228,22 @@ void walkTree(const btDbvtNode* root, RayProbe& probe, std::vector<const btDbvtN
     }
 }
 
+using LayerLists = std::array<std::vector<ColliderRecord*>, Layers::kCount>;
+
+bool fewOnLayers(const LayerLists& lists, std::uint32_t mask) {
+    std::size_t n = 0;
+    for (std::uint32_t m = mask; m; m &= m - 1) {
+        n += lists[static_cast<std::size_t>(std::countr_zero(m))].size();
+        if (n > static_cast<std::size_t>(PhysicsWorld::kFewColliders)) return false;
+    }
+    return true;
+}
+
+void visitLayers(const LayerLists& lists, RayProbe& probe) {
+    for (std::uint32_t m = probe.accept.f.layerMask; m; m &= m - 1)
+        for (const ColliderRecord* r : lists[static_cast<std::size_t>(std::countr_zero(m))]) probe.visit(*r);
+}
+
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     QueryAccept accept;
     Collider* collider = nullptr;
@@ -275,8 +318,12 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     flush();
     Vec3 d = direction / length;
     RayProbe probe(toBt(origin), toBt(d), std::min(maxDistance, Physics::kMaxDistance), filter);
-    walkTree(impl_->broadphase.m_sets[0].m_root, probe, impl_->rayStack);
-    walkTree(impl_->broadphase.m_sets[1].m_root, probe, impl_->rayStack);
+    if (fewOnLayers(impl_->byLayer, filter.layerMask)) {
+        visitLayers(impl_->byLayer, probe);
+    } else {
+        walkTree(impl_->broadphase.m_sets[0].m_root, probe, impl_->rayStack);
+        walkTree(impl_->broadphase.m_sets[1].m_root, probe, impl_->rayStack);
+    }
     return finishRay(impl_->terrains, probe, origin, d, hit, filter);
 }
 
@@ -286,6 +333,11 @@ int PhysicsWorld::raycastFirst(std::span<const Vec3> origins, Vec3 direction, fl
     if (origins.empty() || length < 1e-9f || !(maxDistance > 0)) return -1;
     Vec3 d = direction / length;
     float reach = std::min(maxDistance, Physics::kMaxDistance);
+    if (fewOnLayers(impl_->byLayer, filter.layerMask)) {  // nothing to gather: each ray is cheap alone
+        for (std::size_t i = 0; i < origins.size(); ++i)
+            if (raycast(origins[i], d, reach, hit, filter)) return static_cast<int>(i);
+        return -1;
+    }
     Vec3 lo = origins[0], hi = origins[0];
     for (Vec3 o : origins) {
         lo = glm::min(lo, glm::min(o, o + d * reach));
@@ -325,12 +377,8 @@ bool PhysicsWorld::raycastInBatch(Vec3 origin, Vec3 direction, float maxDistance
     if (length < 1e-9f || !(maxDistance > 0)) return false;
     Vec3 d = direction / length;
     RayProbe probe(toBt(origin), toBt(d), maxDistance, filter);
-    for (const btBroadphaseProxy* proxy : impl_->batch) {
-        btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
-        btScalar enter;
-        if (btRayAabb2(probe.from, probe.m_rayDirectionInverse, probe.m_signs, bounds, enter, 0, probe.m_lambda_max))
-            probe.process(proxy);
-    }
+    for (const btBroadphaseProxy* proxy : impl_->batch)
+        if (probe.crosses(proxy)) probe.process(proxy);
     return finishRay(impl_->terrains, probe, origin, d, hit, filter);
 }
 

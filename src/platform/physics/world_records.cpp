@@ -118,6 +118,20 @@ void PhysicsWorld::Impl::place(ColliderRecord* r) {
     r->object = std::move(o);
 }
 
+void PhysicsWorld::Impl::file(ColliderRecord* r) {
+    if (r->layer >= 0 || r->collider->isTerrain()) return;  // rays meet terrains on their own path
+    r->layer = layerOf(&r->collider->object());
+    auto& list = byLayer[static_cast<std::size_t>(r->layer)];
+    r->layerSlot = list.size();
+    list.push_back(r);
+}
+
+void PhysicsWorld::Impl::unfile(ColliderRecord* r) {
+    if (r->layer < 0) return;
+    swapRemove(byLayer[static_cast<std::size_t>(r->layer)], r->layerSlot, &ColliderRecord::layerSlot);
+    r->layer = -1;
+}
+
 // ---------------------------------------------------------------- joining and leaving
 
 void PhysicsWorld::addCollider(Collider& c) {
@@ -132,6 +146,7 @@ void PhysicsWorld::addCollider(Collider& c) {
         r = m.newRecord(c);
     }
     c.record_ = r;
+    m.file(r);
     if (r->owner && m.keepsPlace(*r)) return;
     m.dropFromParkedBody(r);
     r->pending = false;
@@ -145,6 +160,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     SceneObject* carrier = carrierOf(r);
     c.record_ = nullptr;
     c.parked_ = r;
+    m.unfile(r);
     r->parked = true;
     ++m.parkedColliders;
     // A solid of a parked body waits in its compound for both to come back.
@@ -180,6 +196,12 @@ void PhysicsWorld::refreshCollider(Collider& c) {
     if (!c.record_) return;
     impl_->unplace(c.record_);
     impl_->markPending(c.record_);
+}
+
+void PhysicsWorld::refileCollider(Collider& c) {
+    if (!c.record_) return;
+    impl_->unfile(c.record_);
+    impl_->file(c.record_);
 }
 
 void PhysicsWorld::addBody(Rigidbody& rb) {

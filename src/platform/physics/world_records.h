@@ -58,6 +58,8 @@ struct ColliderRecord {
     Vec3 scale{1, 1, 1};
     std::size_t slot = 0;      // in the world's record list
     std::size_t listSlot = 0;  // in the static list or its owner's trigger list
+    int layer = -1;            // the layer it is filed under while in the world; -1: not filed
+    std::size_t layerSlot = 0; // in that layer's list
 
     void leaveOwner() {  // belongs to no body and no compound any more
         owner = nullptr;

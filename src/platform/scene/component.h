@@ -68,6 +68,7 @@ public:
     virtual void onTriggerLeave(Collider&) {}
     virtual void onDisabled() {}               // each time it stops being active and enabled
     virtual void onDestroyed() {}              // once, if it was ever created
+    virtual void onLayerChanged() {}           // its object moved to another layer
     // What its type's preparation made of its fields while the scene file was read; before onCreated.
     virtual void takePrepared(std::shared_ptr<const PreparedData>) {}
 
