@@ -42,14 +42,30 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path) {
     SNDFILE* f = openForReading(path, info);
     if (!f) return nullptr;
     auto clip = std::make_shared<AudioClip>(Made{}, stem(path), info.channels, info.samplerate, 0);
-    // Some decoders only know the length once they have read to the end: read in blocks.
-    std::vector<float> block(static_cast<std::size_t>(4096 * info.channels));
-    sf_count_t got;
-    while ((got = sf_readf_float(f, block.data(), 4096)) > 0)
-        clip->samples_.insert(clip->samples_.end(), block.begin(), block.begin() + got * info.channels);
-    sf_close(f);
-    clip->frames_ = static_cast<std::int64_t>(clip->samples_.size() / static_cast<std::size_t>(info.channels));
+    // Decoding takes far longer than opening: a scene that names the sound need not wait for it.
+    clip->decoding_ = std::async(std::launch::async, [f, channels = info.channels] {
+        // Some decoders only know the length once they have read to the end: read in blocks.
+        std::vector<float> samples, block(static_cast<std::size_t>(4096 * channels));
+        sf_count_t got;
+        while ((got = sf_readf_float(f, block.data(), 4096)) > 0)
+            samples.insert(samples.end(), block.begin(), block.begin() + got * channels);
+        sf_close(f);
+        return samples;
+    });
     return clip;
+}
+
+void AudioClip::awaitSamples() const {
+    std::call_once(samplesTaken_, [this] {
+        if (!decoding_.valid()) return;
+        samples_ = decoding_.get();
+        frames_ = static_cast<std::int64_t>(samples_.size() / static_cast<std::size_t>(channels_));
+    });
+}
+
+std::int64_t AudioClip::frames() const {
+    awaitSamples();
+    return frames_;
 }
 
 std::shared_ptr<AudioClip> AudioClip::stream(const std::string& path) {
@@ -95,9 +111,10 @@ std::shared_ptr<AudioClip> AudioClip::resource(const std::string& name) {
     return Engine::current().system<AudioSystem>().resource(name);
 }
 
-float AudioClip::length() const { return static_cast<float>(static_cast<double>(frames_) / rate_); }
+float AudioClip::length() const { return static_cast<float>(static_cast<double>(frames()) / rate_); }
 
 void AudioClip::read(std::int64_t first, std::int64_t count, float* out) const {
+    awaitSamples();
     std::fill(out, out + count * channels_, 0.0f);
     std::int64_t from = std::max<std::int64_t>(first, 0);
     std::int64_t to = std::min(first + count, frames_);

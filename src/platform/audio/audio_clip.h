@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
     struct Made {};
 
 public:
-    // A clip decoded whole into memory; nullptr (and a warning) when the file cannot be read.
+    // A clip decoded whole into memory. The file is opened now and decoded on a worker thread:
+    // asking for its length or samples before they are in waits for them. nullptr (and a warning)
+    // when the file cannot be opened as a sound.
     static std::shared_ptr<AudioClip> load(const std::string& path);
     // A clip read from its file as it plays, for long music; only its length is read now.
     static std::shared_ptr<AudioClip> stream(const std::string& path);
@@ -37,7 +40,7 @@ public:
 
     const std::string& name() const { return name_; }
     float length() const;                            // seconds
-    std::int64_t frames() const { return frames_; }  // samples per channel
+    std::int64_t frames() const;                     // samples per channel
     int channels() const { return channels_; }
     int rate() const { return rate_; }               // frames per second
     bool streamed() const { return file_ != nullptr; }
@@ -51,11 +54,16 @@ public:
     AudioClip& operator=(const AudioClip&) = delete;
 
 private:
+    void awaitSamples() const;  // takes the decoded samples in, once they are there
+
     std::string name_;
     int channels_ = 1;
     int rate_ = 44100;
-    std::int64_t frames_ = 0;
-    std::vector<float> samples_;       // decoded clips
+    // A clip being decoded knows neither until its samples are taken in, which any reader may do.
+    mutable std::int64_t frames_ = 0;
+    mutable std::vector<float> samples_;  // decoded clips
+    mutable std::future<std::vector<float>> decoding_;
+    mutable std::once_flag samplesTaken_;
     SNDFILE* file_ = nullptr;          // streamed clips
     mutable std::int64_t fileAt_ = 0;  // where the stream's next read starts
     bool seekReadsForward_ = false;    // the file's seek is not to be trusted
