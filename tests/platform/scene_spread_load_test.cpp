@@ -7,8 +7,12 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
+#include "platform/render/mesh.h"
+#include "platform/scene/scene_file.h"
 #include "support/engine_fixture.h"
+#include "support/tone_file.h"
 
 namespace lintas {
 
@@ -54,6 +58,16 @@ protected:
             out << (i ? "," : "") << R"({"name": "Member )" << i << R"(", "components": [{"type": "Member"}]})";
         out << "]}";
         Member::lastName = "Member " + std::to_string(count - 1);
+    }
+    void writeFile(const std::filesystem::path& relative, const std::string& text) {
+        std::filesystem::create_directories((dir / relative).parent_path());
+        std::ofstream(dir / relative) << text;
+    }
+    // "Yard": enough plain objects to fill the first frames' shares of building, then `object`.
+    void writeYard(const std::string& object) {
+        std::string objects;
+        for (int i = 0; i < 2 * Engine::kBuildObjectsPerFrame; ++i) objects += R"({"name": "Crate )" + std::to_string(i) + R"("},)";
+        writeFile("scenes/Yard.json", R"({"format": 1, "scene": "Yard", "objects": [)" + objects + object + "]}");
     }
     std::vector<Member*> members() {
         std::vector<Member*> out;
@@ -187,6 +201,81 @@ TEST_F(SceneSpreadLoadTest, AtOnceTakesTwoFramesAndASceneChangeEndsALoadHalfWay)
     frames(2);
     EXPECT_TRUE(after.done());
     EXPECT_EQ(members().size(), static_cast<std::size_t>(Engine::kSwitchOnsPerFrame * 2 + 100));
+}
+
+TEST_F(SceneSpreadLoadTest, TemplatesFirstUsedByASpreadLoadAreReadWithItsFileAndTheirSoundsAndMeshesComeWhole) {
+    writeFile("templates/yard/shed.json", R"({"format": 1, "object": {"name": "Shed",
+        "components": [{"type": "AudioSource", "clip": "yard-bell", "playOnAwake": false},
+                       {"type": "MeshFilter", "mesh": {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "indices": [0, 1, 2]}}],
+        "children": [{"name": "Door", "template": "yard/door"}]}})");
+    writeFile("templates/yard/door.json", R"({"format": 1, "object": {"name": "Door"}})");
+    std::filesystem::create_directories(dir / "sounds");
+    testing::writeToneFile(dir / "sounds" / "yard-bell.wav", {.seconds = 0.5, .rate = 22050, .format = SF_FORMAT_WAV | SF_FORMAT_PCM_16});
+    writeYard(R"({"name": "Shed", "template": "yard/shed"}, {"name": "Ramp", "components": [{"type": "MeshFilter",
+        "mesh": {"vertices": [[0, 0, 0], [2, 0, 0], [2, 1, 3], [0, 1, 3]], "indices": [0, 1, 2, 0, 2, 3]}}]})");
+
+    LogCapture log;
+    SceneLoad yard = engine->loadSceneAdditive("Yard");
+    frames(1);  // the file is read, and its first share built: the shed is yet to come
+    ASSERT_FALSE(yard.done());
+    std::filesystem::remove_all(dir / "templates");
+    for (int n = 0; n < 100 && !yard.done(); ++n) frames(1);
+    ASSERT_TRUE(yard.done());
+    EXPECT_FALSE(yard.failed()) << (log.lines().empty() ? "" : log.lines().back().text);
+    SceneObject* shed = engine->find("Shed");
+    ASSERT_NE(shed, nullptr);
+    EXPECT_NE(shed->findChild("Door"), nullptr);  // a template the template uses came with it
+    // Meshes written out in full were read with the files, each into its own object.
+    EXPECT_EQ(shed->getComponent<MeshFilter>()->mesh->vertices().size(), 3u);
+    SceneObject* ramp = engine->find("Ramp");
+    ASSERT_NE(ramp, nullptr);
+    EXPECT_EQ(ramp->getComponent<MeshFilter>()->mesh->triangleCount(), 2u);
+    EXPECT_EQ(ramp->getComponent<MeshFilter>()->mesh->bounds().max(), Vec3(2, 1, 3));
+    auto* bell = shed->getComponent<AudioSource>();
+    ASSERT_NE(bell->clip, nullptr);
+    EXPECT_EQ(bell->clip->frames(), 11025);
+    std::vector<float> samples(2);
+    bell->clip->read(11024, 2, samples.data());
+    EXPECT_NE(samples[0], 0.0f);
+    EXPECT_EQ(samples[1], 0.0f);
+}
+
+TEST_F(SceneSpreadLoadTest, WhatCannotBeReadAheadFailsASpreadLoadWithTheErrorOfALoadAtOnce) {
+    writeFile("templates/yard/outer.json", R"({"format": 1, "object": {"name": "Outer", "children": [{"template": "yard/gone"}]}})");
+    writeFile("templates/yard/broken.json", R"({"format": 1, "object": {"name": )");
+    writeFile("templates/yard/empty.json", R"({"format": 1})");
+    writeFile("templates/yard/a.json", R"({"format": 1, "object": {"name": "A", "children": [{"template": "yard/b"}]}})");
+    writeFile("templates/yard/b.json", R"({"format": 1, "object": {"name": "B", "template": "yard/a"}})");
+    writeFile("templates/yard/mute.json",
+              R"({"format": 1, "object": {"name": "Mute", "components": [{"type": "AudioSource", "clip": "yard-silence"}]}})");
+    struct Case {
+        const char* what;
+        const char* object;
+        const char* says;
+    } cases[] = {
+        {"missing", R"({"template": "yard/none"})", "Template 'yard/none' does not exist"},
+        {"missing inside another", R"({"template": "yard/outer"})", "Template 'yard/gone' does not exist"},
+        {"not JSON", R"({"template": "yard/broken"})", "not valid JSON"},
+        {"without its object", R"({"template": "yard/empty"})", "a template file needs \"object\""},
+        {"in a cycle", R"({"template": "yard/a"})", "template cycle: yard/a → yard/b → yard/a"},
+        {"naming a missing sound", R"({"template": "yard/mute"})", "no sound 'yard-silence'"},
+        {"a mesh naming vertices it lacks", R"({"name": "Ramp", "components": [{"type": "MeshFilter",
+            "mesh": {"vertices": [[0, 0, 0]], "indices": [0, 1, 2]}}]})", "a mesh's indices must name its vertices"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeYard(c.object);
+        std::string atOnce;
+        EXPECT_EQ(SceneFileLoader::loadScene(*engine, "Yard", atOnce), nullptr);
+        EXPECT_NE(atOnce.find(c.says), std::string::npos) << atOnce;
+
+        LogCapture log;
+        SceneLoad yard = engine->loadSceneAdditive("Yard");
+        for (int n = 0; n < 100 && !yard.done(); ++n) frames(1);
+        EXPECT_TRUE(yard.failed());
+        EXPECT_TRUE(log.containsAt(LogLevel::Error, atOnce)) << atOnce;
+        EXPECT_FALSE(engine->isSceneLoaded("Yard"));
+    }
 }
 
 }  // namespace

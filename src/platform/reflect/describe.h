@@ -348,6 +348,8 @@ FieldInfo makeField(const std::string& name, F T::*member) {
     f.load = [member](void* self, const nlohmann::json& j, ContentContext& ctx) {
         Codec::load(j, static_cast<T*>(self)->*member, ctx);
     };
+    if constexpr (requires(const nlohmann::json& j) { Codec::prepare(j); })
+        f.prepare = [](const nlohmann::json& j) -> std::shared_ptr<void> { return Codec::prepare(j); };
     f.copy = [member](const void* a, void* b, const RefRemap& m) {
         Codec::copy(static_cast<const T*>(a)->*member, static_cast<T*>(b)->*member, m);
     };

@@ -43,6 +43,8 @@ public:
     virtual SceneObject* resolveObject(const std::string& path) = 0;
     // The root object of the template file `name` (e.g. "vehicles/bus"); throws when missing.
     virtual SceneObject* resolveTemplate(const std::string& name) = 0;
+    // What the field's prepare made of this very value while its file was read, or nullptr.
+    virtual std::shared_ptr<void> prepared(const nlohmann::json&) { return nullptr; }
 };
 
 // A content error: the loader adds the file and the object path.
@@ -57,6 +59,10 @@ struct FieldInfo {
     FieldKind kind = FieldKind::Other;
     std::function<void(void* self, const nlohmann::json& value, ContentContext& ctx)> load;
     std::function<void(const void* from, void* to, const RefRemap& remap)> copy;
+    // Reading a value that needs no engine (a mesh written out in full), done on the thread that
+    // reads the file; load() then takes the result from its context. nullptr: nothing to do, or
+    // something wrong that load() will report. Empty: the codec prepares nothing.
+    std::function<std::shared_ptr<void>(const nlohmann::json& value)> prepare;
     std::function<Value(const void* self)> get;  // other kinds: their text
     std::function<bool(void* self, const Value& v)> set;  // false when v does not fit
     // Members only (empty for class-wide fields): the C++ type, where self keeps the value, and

@@ -180,6 +180,24 @@ MeshPtr Mesh::fromJson(const nlohmann::json& j) {
     return m;
 }
 
+MeshPtr FieldCodec<MeshPtr>::prepare(const nlohmann::json& j) {
+    if (!j.is_object() || !j.contains("vertices")) return nullptr;
+    try {
+        return Mesh::fromJson(j);
+    } catch (const ContentError&) {  // load() reads it again and says what is wrong
+    } catch (const nlohmann::json::exception&) {
+    }
+    return nullptr;
+}
+
+void FieldCodec<MeshPtr>::load(const nlohmann::json& j, MeshPtr& v, ContentContext& ctx) {
+    if (std::shared_ptr<void> ready = ctx.prepared(j)) {
+        v = std::static_pointer_cast<Mesh>(std::move(ready));
+        return;
+    }
+    v = j.is_null() ? nullptr : Mesh::fromJson(j);
+}
+
 bool Mesh::set(std::vector<Vec3> vertices, std::vector<std::uint32_t> indices, std::vector<Vec3> normals,
                std::vector<Vec2> uvs) {
     for (std::uint32_t i : indices)

@@ -62,7 +62,9 @@ private:
 template <>
 struct FieldCodec<MeshPtr> {
     static constexpr FieldKind kind = FieldKind::Other;
-    static void load(const nlohmann::json& j, MeshPtr& v, ContentContext&) { v = j.is_null() ? nullptr : Mesh::fromJson(j); }
+    // A mesh written out in full is read with its file, off the frame; shapes are quick to make.
+    static MeshPtr prepare(const nlohmann::json& j);
+    static void load(const nlohmann::json& j, MeshPtr& v, ContentContext& ctx);
     static void copy(const MeshPtr& a, MeshPtr& b, const RefRemap&) { b = a; }
     static Value get(const MeshPtr& v) { return Value(v ? v->name() : std::string("none")); }
     static bool set(MeshPtr&, const Value&) { return false; }

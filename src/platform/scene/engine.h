@@ -138,6 +138,9 @@ public:
     // The root object of a template file, loaded once and kept for the process ("vehicles/bus").
     // nullptr when it cannot be loaded: the reason goes to `error`, or to the log without one.
     SceneObject* templateObject(const std::string& name, std::string* error = nullptr);
+    // The same for the scene file loader, taking the template's text from what was read ahead with
+    // a scene when it is there.
+    SceneObject* findOrLoadTemplate(const std::string& name, std::string* error, const SceneText* readAhead);
     static constexpr std::size_t kMaxTemplateNesting = 16;  // templates used inside templates
     const std::vector<std::string>& contentRoots() const { return config_.contentRoots; }
     void addContentRoot(const std::string& dir);
@@ -188,8 +191,8 @@ private:
         bool keepWorldPose = true;
     };
     enum class LoadKind { Replace, Additive, Unload };
-    // A scene's load ahead of the world: its file read on a worker thread, then built a slice a
-    // frame.
+    // A scene's load ahead of the world: its file and the templates it uses for the first time
+    // read on a worker thread, then built a slice a frame.
     struct SceneRead {
         std::shared_ptr<SceneText> text;
         std::string error;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 #include "platform/log/log.h"
 #include "platform/scene/scene_file.h"
@@ -35,10 +36,14 @@ std::unique_ptr<Engine::Preparation> Engine::startPreparation(const std::string&
     auto p = std::make_unique<Preparation>();
     p->name = name;
     p->askedIn = frameCount_;
+    // The templates the scene uses for the first time are read with it, off the frame; which ones
+    // are loaded is asked here, on the main thread.
+    std::unordered_set<std::string> loadedTemplates;
+    for (const auto& [templateName, root] : templateByName_) loadedTemplates.insert(templateName);
     // Reading and parsing touch no engine state but the content roots, which never change.
-    p->reading = std::async(std::launch::async, [this, name] {
+    p->reading = std::async(std::launch::async, [this, name, loaded = std::move(loadedTemplates)] {
         SceneRead read;
-        read.text = SceneFileLoader::readScene(*this, name, read.error);
+        read.text = SceneFileLoader::readScene(*this, name, read.error, &loaded);
         return read;
     });
     return p;
@@ -79,6 +84,10 @@ void Engine::addContentRoot(const std::string& dir) {
 }
 
 SceneObject* Engine::templateObject(const std::string& name, std::string* error) {
+    return findOrLoadTemplate(name, error, nullptr);
+}
+
+SceneObject* Engine::findOrLoadTemplate(const std::string& name, std::string* error, const SceneText* readAhead) {
     if (auto it = templateByName_.find(name); it != templateByName_.end()) {
         if (HandleTable::get(it->second->handle())) return it->second;
     }
@@ -94,7 +103,7 @@ SceneObject* Engine::templateObject(const std::string& name, std::string* error)
                   " → ... → " + name;
     } else {
         templatesLoading_.push_back(name);
-        root = SceneFileLoader::loadTemplate(*this, name, problem);
+        root = SceneFileLoader::loadTemplate(*this, name, problem, readAhead);
         templatesLoading_.pop_back();
     }
     if (!root) {

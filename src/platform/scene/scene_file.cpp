@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/scene/engine.h"
 
@@ -16,11 +17,28 @@ using nlohmann::json;
 
 // What components of a scene file made of their fields while it was read, by their JSON.
 using PreparedComponents = std::unordered_map<const json*, std::shared_ptr<const PreparedData>>;
+// What fields made of their values while it was read, by the value's JSON.
+using PreparedValues = std::unordered_map<const json*, std::shared_ptr<void>>;
+
+struct Prepared {
+    PreparedComponents components;
+    PreparedValues values;
+};
+
+// A template file read and parsed ahead of its first use; `error` is what loading it would say.
+struct TemplateText {
+    std::string path;
+    json j;
+    std::string error;
+};
 
 struct SceneText {
     std::string path;
     json j;
-    PreparedComponents prepared;
+    Prepared prepared;  // of the scene's components and of the templates read with it
+    std::size_t objectCount = 0;  // in the file, template uses counting one
+    // The templates it uses that were not loaded when it was read, and those they use, by name.
+    std::unordered_map<std::string, TemplateText> templates;
 };
 
 namespace {
@@ -115,8 +133,9 @@ public:
                     if (!cj["enabled"].is_boolean()) fail("'enabled' of " + typeName + " must be true or false");
                     c->setEnabled(cj["enabled"].get<bool>());
                 }
-                if (prepared_)
-                    if (auto it = prepared_->find(&cj); it != prepared_->end()) c->takePrepared(it->second);
+                if (text_)
+                    if (auto it = text_->prepared.components.find(&cj); it != text_->prepared.components.end())
+                        c->takePrepared(it->second);
                 pendingFields_.push_back({c, &cj, path, &obj});
             }
         }
@@ -173,7 +192,8 @@ public:
     }
     std::size_t fieldsToSet() const { return pendingFields_.size(); }
     std::size_t fieldsSet() const { return nextField_; }
-    void usePrepared(const PreparedComponents* prepared) { prepared_ = prepared; }
+    // What was read and prepared with the file this builds from, or with the scene it belongs to.
+    void useText(const SceneText* text) { text_ = text; }
 
     SceneObject* resolveObject(const std::string& path) override {
         if (holder_)
@@ -190,9 +210,15 @@ public:
 
     SceneObject* resolveTemplate(const std::string& name) override { return useTemplate(name); }
 
+    std::shared_ptr<void> prepared(const json& value) override {
+        if (!text_) return nullptr;
+        auto it = text_->prepared.values.find(&value);
+        return it == text_->prepared.values.end() ? nullptr : it->second;
+    }
+
     SceneObject* useTemplate(const std::string& name) {
         std::string error;
-        SceneObject* t = engine_.templateObject(name, &error);
+        SceneObject* t = engine_.findOrLoadTemplate(name, &error, text_);
         if (!t) throw ContentError{"template '" + name + "' cannot be loaded: " + error};
         return t;
     }
@@ -238,7 +264,7 @@ private:
     std::vector<Work> work_;  // the last one is built next
     std::size_t nextField_ = 0;
     std::size_t objectsBuilt_ = 0;
-    const PreparedComponents* prepared_ = nullptr;
+    const SceneText* text_ = nullptr;
     Engine& engine_;
     std::string file_;
     std::string currentPath_;
@@ -276,20 +302,78 @@ bool readJson(const std::string& path, json& out, std::string& error) {
     return true;
 }
 
-// Runs the preparation of every component type that has one on its fields in the file.
-void prepareComponents(const json& objects, const std::vector<std::string>& roots, PreparedComponents& out) {
-    if (!objects.is_array()) return;
-    for (const json& o : objects) {
-        if (!o.is_object()) continue;
-        if (auto list = o.find("components"); list != o.end() && list->is_array())
-            for (const json& cj : *list) {
-                auto type = cj.is_object() ? cj.find("type") : cj.end();
-                if (type == cj.end() || !type->is_string()) continue;
-                const TypeInfo* info = TypeRegistry::find(type->get_ref<const std::string&>());
-                if (!info || !info->prepare) continue;
-                if (std::shared_ptr<const PreparedData> made = info->prepare(cj, roots)) out[&cj] = std::move(made);
+void prepareComponents(const json& objects, const std::vector<std::string>& roots, Prepared& out);
+
+// Runs the preparation of every component type and field that has one in the object and its
+// children.
+void prepareObject(const json& o, const std::vector<std::string>& roots, Prepared& out) {
+    if (!o.is_object()) return;
+    if (auto list = o.find("components"); list != o.end() && list->is_array())
+        for (const json& cj : *list) {
+            auto type = cj.is_object() ? cj.find("type") : cj.end();
+            if (type == cj.end() || !type->is_string()) continue;
+            const TypeInfo* info = TypeRegistry::find(type->get_ref<const std::string&>());
+            if (!info) continue;
+            if (info->prepare)
+                if (std::shared_ptr<const PreparedData> made = info->prepare(cj, roots)) out.components[&cj] = std::move(made);
+            for (auto field = cj.begin(); field != cj.end(); ++field) {
+                const FieldInfo* f = info->field(field.key());
+                if (!f || !f->prepare) continue;
+                if (std::shared_ptr<void> made = f->prepare(field.value())) out.values[&field.value()] = std::move(made);
             }
-        if (auto children = o.find("children"); children != o.end()) prepareComponents(*children, roots, out);
+        }
+    if (auto children = o.find("children"); children != o.end()) prepareComponents(*children, roots, out);
+}
+
+void prepareComponents(const json& objects, const std::vector<std::string>& roots, Prepared& out) {
+    if (!objects.is_array()) return;
+    for (const json& o : objects) prepareObject(o, roots, out);
+}
+
+// A template file read and checked as far as can be without building it; false and `t.error` when
+// it cannot be used.
+bool readTemplate(const Engine& engine, const std::string& name, TemplateText& t) {
+    t.path = SceneFileLoader::templateFile(engine, name);
+    if (t.path.empty()) {
+        t.error = "Template '" + name + "' does not exist (no templates/" + name + ".json in the content folders)";
+        return false;
+    }
+    if (!readJson(t.path, t.j, t.error)) return false;
+    if (!t.j.contains("object") || !t.j["object"].is_object()) {
+        t.error = t.path + ": a template file needs \"object\": its root object";
+        return false;
+    }
+    return true;
+}
+
+// The names of the templates a file uses, as objects ("template": name) or as field values.
+void collectTemplateUses(const json& root, std::vector<std::string>& out) {
+    std::vector<const json*> stack{&root};
+    while (!stack.empty()) {
+        const json& j = *stack.back();
+        stack.pop_back();
+        if (j.is_object())
+            if (auto t = j.find("template"); t != j.end() && t->is_string()) out.push_back(t->get<std::string>());
+        for (const json& child : j)
+            if (child.is_structured()) stack.push_back(&child);
+    }
+}
+
+// Reads every template the scene uses that is not among `loaded`, and the templates those use,
+// into the text, with their components prepared. What cannot be read keeps its error for the
+// build to report where the template is used, as if it had been read there.
+void readTemplatesAhead(const Engine& engine, const std::unordered_set<std::string>& loaded, SceneText& text) {
+    std::vector<std::string> names;
+    collectTemplateUses(text.j, names);
+    while (!names.empty()) {
+        std::string name = std::move(names.back());
+        names.pop_back();
+        if (loaded.contains(name) || text.templates.contains(name)) continue;
+        TemplateText& t = text.templates[name];
+        if (!readTemplate(engine, name, t)) continue;
+        const json& object = t.j["object"];
+        collectTemplateUses(object, names);
+        prepareObject(object, engine.contentRoots(), text.prepared);
     }
 }
 
@@ -328,7 +412,6 @@ struct SceneBuild::State {
     std::unique_ptr<Scene> scene;
     std::string error;
     bool started = false, objectsDone = false, done = false;
-    std::size_t objectCount = 0;  // in the file, template uses counting one
 
     State(Engine& e, std::shared_ptr<const SceneText> t, std::string n)
         : engine(e), text(std::move(t)), name(std::move(n)), builder(e, text->path) {}
@@ -378,11 +461,10 @@ bool SceneBuild::step(int budget) {
                 return true;
             }
             st.scene = st.engine.makeScene(named);
-            b.usePrepared(&st.text->prepared);
+            b.useText(st.text.get());
             if (j.contains("objects")) {
                 if (!j["objects"].is_array()) b.fail("'objects' must be a list");
                 b.addRootsToBuild(j["objects"]);
-                st.objectCount = countJsonObjects(j["objects"]);
             }
         }
         if (!st.objectsDone) {
@@ -407,7 +489,7 @@ float SceneBuild::progress() const {
     const Builder& b = st.builder;
     // Objects first, then fields: each half of the bar.
     if (!st.objectsDone)
-        return st.objectCount ? 0.5f * static_cast<float>(b.objectsBuilt()) / static_cast<float>(st.objectCount) : 0.0f;
+        return st.text->objectCount ? 0.5f * static_cast<float>(b.objectsBuilt()) / static_cast<float>(st.text->objectCount) : 0.0f;
     return b.fieldsToSet() ? 0.5f + 0.5f * static_cast<float>(b.fieldsSet()) / static_cast<float>(b.fieldsToSet()) : 0.5f;
 }
 
@@ -418,7 +500,8 @@ std::unique_ptr<Scene> SceneFileLoader::loadScene(Engine& engine, const std::str
     return text ? buildScene(engine, *text, name, error) : nullptr;
 }
 
-std::shared_ptr<SceneText> SceneFileLoader::readScene(const Engine& engine, const std::string& name, std::string& error) {
+std::shared_ptr<SceneText> SceneFileLoader::readScene(const Engine& engine, const std::string& name, std::string& error,
+                                                      const std::unordered_set<std::string>* loadedTemplates) {
     std::string path = sceneFile(engine, name);
     if (path.empty()) {
         error = "Scene '" + name + "' does not exist (no scenes/" + name + ".json in the content folders)";
@@ -427,7 +510,11 @@ std::shared_ptr<SceneText> SceneFileLoader::readScene(const Engine& engine, cons
     auto text = std::make_shared<SceneText>();
     text->path = path;
     if (!readJson(path, text->j, error)) return nullptr;
-    if (text->j.contains("objects")) prepareComponents(text->j["objects"], engine.contentRoots(), text->prepared);
+    if (text->j.contains("objects")) {
+        prepareComponents(text->j["objects"], engine.contentRoots(), text->prepared);
+        text->objectCount = countJsonObjects(text->j["objects"]);
+    }
+    if (loadedTemplates) readTemplatesAhead(engine, *loadedTemplates, *text);
     return text;
 }
 
@@ -450,22 +537,26 @@ std::unique_ptr<Scene> SceneFileLoader::loadSceneFile(Engine& engine, const std:
     return build(engine, text, error);
 }
 
-std::unique_ptr<SceneObject> SceneFileLoader::loadTemplate(Engine& engine, const std::string& name, std::string& error) {
-    std::string path = templateFile(engine, name);
-    if (path.empty()) {
-        error = "Template '" + name + "' does not exist (no templates/" + name + ".json in the content folders)";
+std::unique_ptr<SceneObject> SceneFileLoader::loadTemplate(Engine& engine, const std::string& name, std::string& error,
+                                                         const SceneText* readAhead) {
+    const TemplateText* t = nullptr;
+    if (readAhead)
+        if (auto it = readAhead->templates.find(name); it != readAhead->templates.end()) t = &it->second;
+    TemplateText readNow;
+    if (!t) {
+        readTemplate(engine, name, readNow);
+        t = &readNow;
+    }
+    if (!t->error.empty()) {
+        error = t->error;
         return nullptr;
     }
-    json j;
-    if (!readJson(path, j, error)) return nullptr;
-    if (!j.contains("object") || !j["object"].is_object()) {
-        error = path + ": a template file needs \"object\": its root object";
-        return nullptr;
-    }
+    const std::string& path = t->path;
     Builder b(engine, path);
+    b.useText(readAhead);
     std::unique_ptr<SceneObject> root;
     try {
-        b.addRootToBuild(j["object"]);
+        b.addRootToBuild(t->j["object"]);
         b.buildObjects(std::numeric_limits<int>::max(), [&](std::unique_ptr<SceneObject> r) { root = std::move(r); });
         b.setFields();
     } catch (const ContentError& e) {

@@ -34,6 +34,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace lintas {
@@ -53,12 +54,17 @@ public:
     static std::string templateFile(const Engine& engine, const std::string& name);
     // A scene built from its file, its objects not yet active; nullptr and `error` on failure.
     static std::unique_ptr<Scene> loadScene(Engine& engine, const std::string& name, std::string& error);
-    // The same in two steps, which a load beside the others spreads over two frames.
-    static std::shared_ptr<SceneText> readScene(const Engine& engine, const std::string& name, std::string& error);
+    // The same in two steps, which a load beside the others spreads over two frames. Given the
+    // templates that are loaded, the read also reads every other template the scene uses (and
+    // those they use), so that building it reads no file.
+    static std::shared_ptr<SceneText> readScene(const Engine& engine, const std::string& name, std::string& error,
+                                                const std::unordered_set<std::string>* loadedTemplates = nullptr);
     static std::unique_ptr<Scene> buildScene(Engine& engine, const SceneText& text, const std::string& name,
                                              std::string& error);
     static std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::string& path, std::string& error);
-    static std::unique_ptr<SceneObject> loadTemplate(Engine& engine, const std::string& name, std::string& error);
+    // A template built from its file, or from its text read ahead with `readAhead`'s scene.
+    static std::unique_ptr<SceneObject> loadTemplate(Engine& engine, const std::string& name, std::string& error,
+                                                     const SceneText* readAhead = nullptr);
 
 private:
     static std::unique_ptr<Scene> build(Engine& engine, const SceneText& text, std::string& error);
