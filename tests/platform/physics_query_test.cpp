@@ -204,6 +204,54 @@ TEST_F(PhysicsQueryTest, NewCollidersAreSeenAtOnceMovedOnesAfterTheNextStep) {
     EXPECT_TRUE(Physics::checkSphere({0, 0, 40}, 0.5f));
 }
 
+TEST_F(PhysicsQueryTest, RaysFromSeveralOriginsSeeWhatEachRayAloneSees) {
+    // Enough colliders on the default layer that masks with it gather a batch.
+    for (int i = 0; i < PhysicsWorld::kFewColliders + 8; ++i) box("Crowd " + std::to_string(i), {1000.0f + 5.0f * float(i), 0, 0});
+    SceneObject* car = box("Car", {0, 0, 8}, Layers::kTraffic);
+    auto* body = car->addComponent<Rigidbody>();
+    body->bodyType = BodyType::Kinematic;
+    box("Signal", {3, 0, 6}, 0, true);
+    box("Kerb", {3, 0, 12});
+    const int groundLayer = 9;
+    SceneObject* ground = object("Ground");
+    ground->setLayer(groundLayer);
+    ground->transform().setPosition({-50, -2, -50});
+    auto* terrain = ground->addComponent<Terrain>();
+    terrain->size = {100, 10, 100};
+    terrain->setHeights(2, {0, 0, 0.3f, 0.3f});  // rises along z, through the rays' height at z 16.7
+    ground->addComponent<TerrainCollider>();
+    frames(1);
+
+    const Vec3 origins[] = {{-3, 0, 0}, {0, 0, 0}, {3, 0, 0}};
+    const std::uint32_t traffic = Layers::bit(Layers::kTraffic);
+    struct Case {
+        QueryFilter filter;
+        int first;
+        std::string hit;
+    };
+    const Case cases[] = {
+        {QueryFilter(), 0, "Ground"},
+        {QueryFilter(Layers::kAll, body, false), 0, "Ground"},
+        {QueryFilter(traffic | Layers::bit(groundLayer)), 0, "Ground"},
+        {QueryFilter(traffic), 1, "Car"},
+        {QueryFilter(traffic, body), -1, "nothing"},
+        {QueryFilter(Layers::bit(0)), 2, "Signal"},
+        {QueryFilter(Layers::bit(0), nullptr, false), 2, "Kerb"},
+        {QueryFilter(Layers::bit(0) | traffic, body, false), 2, "Kerb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hit);
+        RaycastHit first, alone;
+        int index = Physics::raycastFirst(origins, {0, 0, 1}, first, 40, c.filter);
+        EXPECT_EQ(index, c.first);
+        EXPECT_EQ(hitName(index >= 0, first), c.hit);
+        if (index < 0) continue;
+        ASSERT_TRUE(Physics::raycast(origins[index], {0, 0, 1}, alone, 40, c.filter));
+        EXPECT_EQ(first.collider, alone.collider);
+        EXPECT_NEAR(first.distance, alone.distance, 1e-4);
+    }
+}
+
 // A ray whose layers hold few colliders tests those one by one; the same ray with a crowded layer
 // added walks the trees. The crowd stands off every ray, so both must see the same thing.
 class FewLayerRayTest : public PhysicsQueryTest {

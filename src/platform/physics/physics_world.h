@@ -92,9 +92,9 @@ private:
     void refreshBody(Rigidbody& rb);
     void addWheelSet(WheelSet& w);
     void removeWheelSet(WheelSet& w);
-    // A batch of short rays in one box (a vehicle's wheels): the colliders there are found once,
-    // and raycastInBatch tests only those.
-    void beginRayBatch(Vec3 min, Vec3 max);
+    // A batch of short rays in one box (a vehicle's wheels): the colliders there that the filter
+    // can see are found once, and raycastInBatch, with that filter, tests only those.
+    void beginRayBatch(Vec3 min, Vec3 max, const QueryFilter& filter);
     bool raycastInBatch(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, const QueryFilter& filter);
     std::unique_ptr<Impl> impl_;
 };

@@ -175,7 +175,7 @@ void WheelSet::simulate(float dt) {
         hi.setMax(top);
         hi.setMax(bottom);
     }
-    s.world->beginRayBatch(toVec(lo), toVec(hi));
+    s.world->beginRayBatch(toVec(lo), toVec(hi), s.filter);
     s.vehicle->updateVehicle(dt);
     holdWithBrakes(dt);
     int grounded = 0;

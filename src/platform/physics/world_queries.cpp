@@ -343,16 +343,18 @@ int PhysicsWorld::raycastFirst(std::span<const Vec3> origins, Vec3 direction, fl
         lo = glm::min(lo, glm::min(o, o + d * reach));
         hi = glm::max(hi, glm::max(o, o + d * reach));
     }
-    beginRayBatch(lo, hi);
+    beginRayBatch(lo, hi, filter);
     for (std::size_t i = 0; i < origins.size(); ++i)
         if (raycastInBatch(origins[i], d, reach, hit, filter)) return static_cast<int>(i);
     return -1;
 }
 
-void PhysicsWorld::beginRayBatch(Vec3 min, Vec3 max) {
+void PhysicsWorld::beginRayBatch(Vec3 min, Vec3 max, const QueryFilter& filter) {
     flush();
     Impl& m = *impl_;
     m.batch.clear();
+    m.batchTerrains.clear();
+    QueryAccept accept{filter};
     btDbvtVolume box = btDbvtVolume::FromMM(toBt(min), toBt(max));
     for (const btDbvt& tree : m.broadphase.m_sets) {
         if (!tree.m_root) continue;
@@ -366,7 +368,11 @@ void PhysicsWorld::beginRayBatch(Vec3 min, Vec3 max) {
                 m.rayStack.push_back(node->childs[0]);
                 m.rayStack.push_back(node->childs[1]);
             } else {
-                m.batch.push_back(static_cast<const btBroadphaseProxy*>(node->data));
+                auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+                Entry* e = entryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+                if (!accept.object(e)) continue;
+                if (e->terrain) m.batchTerrains.push_back(e->collider);
+                else m.batch.push_back(proxy);
             }
         }
     }
@@ -379,7 +385,7 @@ bool PhysicsWorld::raycastInBatch(Vec3 origin, Vec3 direction, float maxDistance
     RayProbe probe(toBt(origin), toBt(d), maxDistance, filter);
     for (const btBroadphaseProxy* proxy : impl_->batch)
         if (probe.crosses(proxy)) probe.process(proxy);
-    return finishRay(impl_->terrains, probe, origin, d, hit, filter);
+    return finishRay(impl_->batchTerrains, probe, origin, d, hit, filter);
 }
 
 bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit* hit,
