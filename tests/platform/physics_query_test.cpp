@@ -3,6 +3,8 @@
 // rays on thinly peopled layers seeing what the broadphase walk sees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
@@ -300,6 +302,20 @@ protected:
         EXPECT_EQ(direct.rigidbody, walked.rigidbody);
         EXPECT_NEAR(direct.distance, walked.distance, 1e-4);
         EXPECT_NEAR(glm::distance(direct.normal, walked.normal), 0, 1e-4);
+
+        // A thin sphere along the ray meets the same collider; a small one where the ray hit overlaps it.
+        RaycastHit sphereDirect, sphereWalked;
+        ASSERT_TRUE(Physics::sphereCast(r.from, 0.25f, r.direction, sphereDirect, 100, QueryFilter(kPlayer, r.ignore, r.triggers)));
+        ASSERT_TRUE(Physics::sphereCast(r.from, 0.25f, r.direction, sphereWalked, 100,
+                                        QueryFilter(kPlayer | Layers::bit(kCrowd), r.ignore, r.triggers)));
+        EXPECT_EQ(sphereDirect.collider, direct.collider);
+        EXPECT_EQ(sphereWalked.collider, direct.collider);
+        EXPECT_NEAR(sphereDirect.distance, sphereWalked.distance, 1e-4);
+        std::vector<Collider*> near = Physics::overlapSphere(direct.point, 0.2f, QueryFilter(kPlayer, r.ignore, r.triggers));
+        std::vector<Collider*> nearWalked =
+            Physics::overlapSphere(direct.point, 0.2f, QueryFilter(kPlayer | Layers::bit(kCrowd), r.ignore, r.triggers));
+        EXPECT_EQ(near, nearWalked);
+        EXPECT_NE(std::find(near.begin(), near.end(), direct.collider), near.end());
     }
 };
 

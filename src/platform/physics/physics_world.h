@@ -56,8 +56,8 @@ public:
     void flush();           // builds what joined or changed since (queries and steps do it first)
 
     // --- Queries (physics.h has the game's form of them) ---
-    // A ray whose mask's layers hold at most this many colliders (terrains aside) tests them one by
-    // one instead of walking the broadphase trees: a traffic car's horn listens for the player alone.
+    // A query whose mask's layers hold at most this many colliders (terrains aside) tests them one
+    // by one instead of walking the broadphase trees: a traffic car's horn listens for the player alone.
     static constexpr int kFewColliders = 24;
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, const QueryFilter& filter);
     int raycastFirst(std::span<const Vec3> origins, Vec3 direction, float maxDistance, RaycastHit* hit,

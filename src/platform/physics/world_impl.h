@@ -55,6 +55,7 @@ struct PhysicsWorld::Impl {
     std::vector<const btDbvtNode*> rayStack;  // kept between rays: no allocation per ray
     std::vector<const btBroadphaseProxy*> batch;  // the colliders of the current ray batch
     std::vector<ColliderRecord*> batchTerrains;   // and its terrains
+    std::vector<btCollisionObject*> found;        // what a sphere query on few layers tests
     std::unique_ptr<btEmptyShape> emptyShape = std::make_unique<btEmptyShape>();
     std::uint64_t nextSerial = 1;
     std::uint64_t nextShapeSerial = 1;

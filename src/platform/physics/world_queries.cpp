@@ -1,7 +1,7 @@
-// The world's queries: rays walk the broadphase trees themselves, or test the colliders of their
-// mask's layers one by one when those are few, and solve boxes, spheres and capsules exactly,
-// leaving other shapes to Bullet and terrains to their height fields; sphere casts and overlaps go
-// through Bullet's tests with our filter.
+// The world's queries: rays walk the broadphase trees themselves and solve boxes, spheres and
+// capsules exactly, leaving other shapes to Bullet and terrains to their height fields; sphere casts
+// and overlaps go through Bullet's tests with our filter. A query whose mask's layers hold few
+// colliders tests those one by one instead of walking the trees.
 
 #include <LinearMath/btAabbUtil2.h>
 
@@ -244,6 +244,23 @@ void visitLayers(const LayerLists& lists, RayProbe& probe) {
         for (const ColliderRecord* r : lists[static_cast<std::size_t>(std::countr_zero(m))]) probe.visit(*r);
 }
 
+// The collision objects behind the colliders on the mask's layers, each once (a compound is tested
+// whole and the callbacks tell its children apart), and the terrains, for sphere casts and overlaps.
+void objectsOnLayers(const LayerLists& lists, const std::vector<ColliderRecord*>& terrains, std::uint32_t mask,
+                     std::vector<btCollisionObject*>& out) {
+    out.clear();
+    auto add = [&](btCollisionObject* o) {
+        if (o && std::find(out.begin(), out.end(), o) == out.end()) out.push_back(o);
+    };
+    for (std::uint32_t m = mask; m; m &= m - 1)
+        for (const ColliderRecord* r : lists[static_cast<std::size_t>(std::countr_zero(m))]) {
+            const BodyRecord* b = r->owner;
+            if (r->object) add(r->object.get());
+            else if (b && !b->parked && b->body && b->body->isInWorld() && r->child >= 0) add(b->body.get());
+        }
+    for (const ColliderRecord* r : terrains) add(r->object.get());
+}
+
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     QueryAccept accept;
     Collider* collider = nullptr;
@@ -399,7 +416,22 @@ bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float m
     btTransform from(btQuaternion::getIdentity(), toBt(origin));
     btTransform to(btQuaternion::getIdentity(), toBt(origin + d * reach));
     SweepCallback cb(from.getOrigin(), to.getOrigin(), filter);
-    impl_->world.convexSweepTest(&sphere, from, to, cb, 0);
+    Impl& m = *impl_;
+    if (fewOnLayers(m.byLayer, filter.layerMask)) {
+        objectsOnLayers(m.byLayer, m.terrains, filter.layerMask, m.found);
+        btVector3 lo, hi, toLo, toHi;
+        sphere.getAabb(from, lo, hi);
+        sphere.getAabb(to, toLo, toHi);
+        lo.setMin(toLo);
+        hi.setMax(toHi);
+        for (btCollisionObject* o : m.found) {
+            btBroadphaseProxy* p = o->getBroadphaseHandle();
+            if (cb.needsCollision(p) && TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax))
+                btCollisionWorld::objectQuerySingle(&sphere, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb, 0);
+        }
+    } else {
+        m.world.convexSweepTest(&sphere, from, to, cb, 0);
+    }
     if (!cb.hasHit() || !cb.collider) return false;
     if (hit) {
         hit->point = toVec(cb.m_hitPointWorld);
@@ -419,7 +451,19 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, co
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
     OverlapCallback cb(filter, &probe, firstOnly);
-    impl_->world.contactTest(&probe, cb);
+    Impl& m = *impl_;
+    if (fewOnLayers(m.byLayer, filter.layerMask)) {
+        objectsOnLayers(m.byLayer, m.terrains, filter.layerMask, m.found);
+        btVector3 lo, hi;
+        sphere.getAabb(probe.getWorldTransform(), lo, hi);
+        for (btCollisionObject* o : m.found) {
+            btBroadphaseProxy* p = o->getBroadphaseHandle();
+            if (cb.needsCollision(p) && TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax))
+                m.world.contactPairTest(&probe, o, cb);
+        }
+    } else {
+        m.world.contactTest(&probe, cb);
+    }
     return cb.found;
 }
 
