@@ -181,7 +181,7 @@ MeshPtr Mesh::fromJson(const nlohmann::json& j) {
 }
 
 MeshPtr FieldCodec<MeshPtr>::prepare(const nlohmann::json& j) {
-    if (!j.is_object() || !j.contains("vertices")) return nullptr;
+    if (j.is_null()) return nullptr;
     try {
         return Mesh::fromJson(j);
     } catch (const ContentError&) {  // load() reads it again and says what is wrong

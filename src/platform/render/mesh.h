@@ -62,7 +62,7 @@ private:
 template <>
 struct FieldCodec<MeshPtr> {
     static constexpr FieldKind kind = FieldKind::Other;
-    // A mesh written out in full is read with its file, off the frame; shapes are quick to make.
+    // Meshes are made while their file is read, off the frame.
     static MeshPtr prepare(const nlohmann::json& j);
     static void load(const nlohmann::json& j, MeshPtr& v, ContentContext& ctx);
     static void copy(const MeshPtr& a, MeshPtr& b, const RefRemap&) { b = a; }
