@@ -69,7 +69,25 @@ void TrafficManager::onStarted() { startRoutine(spawnLoop()); }
 Routine TrafficManager::spawnLoop() {
     gameManager = findGameController();
     player = findPlayer();
-    SpawnAwal();
+    // The first fill, a few cars a frame between every stretch: a terrain coming in starts all of
+    // its stretches within frames of each other, and each car placed costs its pool's hooks and
+    // its body's first step.
+    std::vector<FreePoint> fill;
+    if (readyToSpawn()) findFillPoints(fill);
+    for (std::size_t next = 0;;) {
+        static std::uint64_t budgetFrame = 0;
+        static int budgetLeft = 0;
+        if (budgetFrame != Time::frameCount()) {
+            budgetFrame = Time::frameCount();
+            budgetLeft = kFillCarsPerFrame;
+        }
+        std::size_t take = std::min(fill.size() - next, static_cast<std::size_t>(budgetLeft));
+        budgetLeft -= static_cast<int>(take);
+        spawnAt(std::span(fill).subspan(next, take), TrafficCensus::counts.spawnedAtStart, true);
+        next += take;
+        if (next == fill.size()) break;
+        co_await nextFrame();
+    }
     for (;;) {
         SpawnTraffic();
         co_await waitSeconds(Time::delta() + spawnPeriod);
@@ -162,12 +180,16 @@ bool TrafficManager::readyToSpawn() {
 
 void TrafficManager::SpawnAwal() {
     if (!readyToSpawn()) return;
+    std::vector<FreePoint> free;
+    findFillPoints(free);
+    spawnAt(free, TrafficCensus::counts.spawnedAtStart);
+}
+
+void TrafficManager::findFillPoints(std::vector<FreePoint>& free) const {
     static constexpr LaneRule nearLanes{10, 0, 14, &CarInitializeFast};
     static constexpr LaneRule outerLanes{5, 11, 19, &CarInitializeSlow};
     int n = getPointsTotal(0) - 2;
-    std::vector<FreePoint> free;
     for (int w = 0; w < numberOfWays && w < 4; ++w) findFreePoints(w, n - 1, -1, kFillDistance, w < 2 ? nearLanes : outerLanes, free);
-    spawnAt(free, TrafficCensus::counts.spawnedAtStart);
 }
 
 void TrafficManager::SpawnTraffic() {
@@ -199,12 +221,14 @@ void TrafficManager::findFreePoints(int w, int lastColumn, float nearDistance, f
     }
 }
 
-void TrafficManager::spawnAt(const std::vector<FreePoint>& free, int& counted) {
+void TrafficManager::spawnAt(std::span<const FreePoint> free, int& counted, bool lookAgain) {
+    QueryFilter occupying(static_cast<std::uint32_t>(layerMask));
     for (const FreePoint& f : free) {
         const LaneRule& rule = *f.rule;
         if (rule.lastLabel >= static_cast<int>(PoolLabels.size())) continue;
-        const std::string& label = PoolLabels[static_cast<std::size_t>(Random::range(rule.firstLabel, rule.lastLabel + 1))];
         Vec3 at = getNextPoint(f.w, f.j);
+        if (lookAgain && Physics::checkSphere(at, rule.freeRadius, occupying)) continue;
+        const std::string& label = PoolLabels[static_cast<std::size_t>(Random::range(rule.firstLabel, rule.lastLabel + 1))];
         SceneObject* car = Nalmo::RecyclerManager::Spawn(label, at, Quat(1, 0, 0, 0));
         if (!car) continue;
         bool forward = isLaneForward(f.w);

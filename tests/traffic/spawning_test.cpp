@@ -93,6 +93,30 @@ TEST_F(SpawnTest, AnOccupiedLanePointGetsNoCar) {
     EXPECT_EQ(cars().size(), 2u);
 }
 
+TEST_F(SpawnTest, StretchesStartingTogetherFillAFewCarsAFrameBetweenThem) {
+    // Two one-lane stretches with six fill points each, started in the same frame.
+    TrafficManager* a = spawner(at({0, 40, 80, 120, 160, 200, 240}), 1);
+    TrafficManager* b = spawner({{30, 0, 0}, {30, 0, 40}, {30, 0, 80}, {30, 0, 120}, {30, 0, 160}, {30, 0, 200}, {30, 0, 240}}, 1);
+    a->setEnabled(true);
+    b->setEnabled(true);
+    frames(1);
+    EXPECT_EQ(TrafficCensus::counts.spawnedAtStart, TrafficManager::kFillCarsPerFrame);
+    // A point taken before its turn comes gets no car.
+    SceneObject* parked = object("Parked");
+    parked->setLayer(15);
+    parked->transform().setPosition({30, 1, 200});
+    parked->addComponent<BoxCollider>();
+    for (int last = TrafficCensus::counts.spawnedAtStart, i = 0; i < 5; ++i, last = TrafficCensus::counts.spawnedAtStart) {
+        frames(1);
+        EXPECT_LE(TrafficCensus::counts.spawnedAtStart - last, TrafficManager::kFillCarsPerFrame);
+    }
+    EXPECT_EQ(TrafficCensus::counts.spawnedAtStart, 11);
+    std::set<float> east;
+    for (const Spawned& s : cars())
+        if (s.car->transform().position().x > 15) east.insert(s.car->transform().position().z);
+    EXPECT_EQ(east, (std::set<float>{0, 40, 80, 120, 160}));
+}
+
 TEST_F(SpawnTest, LabelsAndSpeedsFollowTheLaneCount) {
     struct Case {
         int lanes;

@@ -299,6 +299,11 @@ void Terrain::onDisabled() {
     if (RenderSystem* r = Engine::current().findSystem<RenderSystem>()) r->removeTerrain(*this);
 }
 
+void Terrain::onDestroyed() {
+    Engine::current().freeOffFrame(std::move(heights_));
+    Engine::current().freeOffFrame(std::move(weights_));
+}
+
 void Terrain::describe(Describe<Terrain>& d) {
     d.field("size", &Terrain::size).field("dataFile", &Terrain::dataFile).field("textureLayers", &Terrain::textureLayers);
     d.prepares(&Terrain::prepare);

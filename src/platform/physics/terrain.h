@@ -78,6 +78,7 @@ public:
     void onCreated() override;
     void onEnabled() override;                               // listed for drawing while enabled
     void onDisabled() override;
+    void onDestroyed() override;                             // its grids freed off the frame
 
 private:
     struct Data;

@@ -127,8 +127,11 @@ public:
     static constexpr int kBuildObjectsPerFrame = 24;
     static constexpr int kSwitchOnsPerFrame = 300;
     // An unloaded scene's objects are ended at once and their memory freed this many a frame.
-    static constexpr int kFreedObjectsPerFrame = 400;
+    static constexpr int kFreedObjectsPerFrame = 150;
     SceneLoad unloadScene(const std::string& name);  // at the end of this frame
+    // Lets go of `data` on a worker thread after this frame: for large blocks of plain data (a
+    // parsed file, a terrain's grids) whose freeing is no work for a frame.
+    void freeOffFrame(std::shared_ptr<const void> data);
     bool isSceneLoaded(std::string_view name) const;
     Scene* scene(std::string_view name) const;
     Scene* activeScene() const { return activeScene_; }
@@ -259,6 +262,7 @@ private:
     // meanwhile, its handles already read as empty.
     void destroyNow(SceneObject& object, bool freeLater = false);
     void freeEndedObjects(int budget);  // objects, counting their components
+    void handOffFrees();                // what freeOffFrame was given, to one worker task
     void destroyComponentNow(Component& c);
     void replaceEverything(PendingLoad& p);
     void endAllObjects();
@@ -294,7 +298,8 @@ private:
     std::vector<PendingLoad> loads_;
     std::unordered_map<std::string, std::unique_ptr<Preparation>> prepared_;  // by scene name, not yet loaded
     Scene* switchingOn_ = nullptr;  // the joining scene whose slice runs: its own hooks see it
-    std::future<void> freeing_;     // what a joined scene was built from, freed on a worker thread
+    std::vector<std::shared_ptr<const void>> toFree_;  // given to freeOffFrame this frame
+    std::future<void> freeing_;     // the last worker task freeing them
     std::vector<std::unique_ptr<SceneObject>> ended_;  // unloaded trees, their hooks run, not yet freed
     RoutineScheduler scheduler_;
     std::unique_ptr<SceneObject> engineRoutineOwner_;

@@ -51,6 +51,7 @@ void Engine::frame(double dt) {
     advanceLoads();
     flushDestroys();
     freeEndedObjects(kFreedObjectsPerFrame);
+    handOffFrees();
     compactHookLists();
     commitStore();
     for (auto& [type, s] : systems_) s->endFrame();

@@ -206,7 +206,7 @@ void Engine::destroyNow(SceneObject& object, bool freeLater) {
                 for (SceneObject* o : order) {
                     for (const auto& c : o->components_) HandleTable::remove(c->handle());
                     HandleTable::remove(o->handle());
-                    o->setTag("Untagged");
+                    if (o->tag_ != "Untagged") o->setTag("Untagged");
                     o->scene_ = nullptr;
                 }
                 doomed->parent_ = nullptr;

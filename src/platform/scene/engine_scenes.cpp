@@ -232,12 +232,8 @@ void Engine::advanceLoads() {
                 continue;
             }
             p.joining = beginJoining(prep.build->take());
-            // The parsed file is large and touches nothing of the world: freeing it is no work for
-            // this frame.
-            freeing_ = std::async(std::launch::async, [old = std::move(p.preparation), before = std::move(freeing_)]() mutable {
-                if (before.valid()) before.wait();
-                old.reset();
-            });
+            // The parsed file is large and touches nothing of the world.
+            freeOffFrame(std::shared_ptr<const Preparation>(std::move(p.preparation)));
         }
         Joining& j = *p.joining;
         if (!switchOnSlice(j, spread ? kSwitchOnsPerFrame : kAll)) {
@@ -253,6 +249,19 @@ void Engine::advanceLoads() {
     }
     // What was prepared ahead of its load goes on by itself.
     for (auto& [name, prep] : prepared_) advancePreparation(*prep, false, kBuildObjectsPerFrame);
+}
+
+void Engine::freeOffFrame(std::shared_ptr<const void> data) {
+    if (data) toFree_.push_back(std::move(data));
+}
+
+void Engine::handOffFrees() {
+    if (toFree_.empty()) return;
+    freeing_ = std::async(std::launch::async, [data = std::move(toFree_), before = std::move(freeing_)]() mutable {
+        if (before.valid()) before.wait();
+        data.clear();
+    });
+    toFree_.clear();
 }
 
 void Engine::removeScene(const std::string& name) {
