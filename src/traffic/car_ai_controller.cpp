@@ -212,7 +212,7 @@ void CarAIController::chooseDetail() {
         far_.leave(*body, wheels);
         if (controller) controller->Move(curMoveSpeed, 0, 0, 0);
     } else if (!full && !far_.active() && wheels && controller && wheels->isActiveAndEnabled()) {
-        far_.enter(*body, *wheels, *controller);
+        far_.enter(*body, *wheels, *controller, !stepped_);
     }
     // Nobody hears a horn that far away, and its rays would cost a carried car more than its driving.
     if (hornSensor* h = horn_.get(); h && h->enabled() == far_.active()) h->setEnabled(!far_.active());
@@ -226,6 +226,7 @@ void CarAIController::onPhysicsStep() {
     float step = Time::delta();
     bool wheelsStepped = !far_.active();  // the wheels' findings are those of the last step
     chooseDetail();
+    stepped_ = true;
     wheelsStepped = wheelsStepped && !far_.active();
     Transform& t = transform();
     Vec3 position = t.position(), heading = t.forward();

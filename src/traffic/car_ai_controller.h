@@ -89,6 +89,7 @@ private:
     float aheadSpeed_ = 0;      // and that vehicle's speed
     std::uint64_t probeTurn_ = 0;  // carried, it probes on the frames of this parity
     FarDrive far_;
+    bool stepped_ = false;      // has had a physics step since it was spawned
     Held held_ = Held::No;      // for the census: stopped by a red signal, then released
 };
 

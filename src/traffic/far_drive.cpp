@@ -51,8 +51,8 @@ bool FarDrive::findGround(Vec3 at) {
     return true;
 }
 
-bool FarDrive::enter(Rigidbody& body, WheelSet& wheels, CarController& controller) {
-    if (active_ || wheels.groundedCount() < kWheelsOnGround || wheels.wheels.empty()) return false;
+bool FarDrive::enter(Rigidbody& body, WheelSet& wheels, CarController& controller, bool fresh) {
+    if (active_ || wheels.wheels.empty() || (!fresh && wheels.groundedCount() < kWheelsOnGround)) return false;
     Transform& t = body.transform();
     ground_ = QueryFilter(PhysicsWorld::current().collisionMask(body.object().layer()), &body, false);
     Vec3 at = t.position();
@@ -92,8 +92,8 @@ bool FarDrive::enter(Rigidbody& body, WheelSet& wheels, CarController& controlle
     speed_ = std::max(glm::dot(body.velocity(), forward), 0.0f);
     yawRate_ = body.angularVelocity().y;
     heading_ = level(forward, heading_);
-    up_ = t.up();
-    height_ = at.y - planeHeight(at);
+    up_ = fresh ? groundNormal_ : t.up();
+    height_ = fresh ? restHeight_ : at.y - planeHeight(at);
     body.setBodyType(BodyType::Kinematic);
     body.wakeUp();  // rebuilt now, so that this step's move reaches the world as the body's velocity
     wheels.setEnabled(false);

@@ -19,8 +19,8 @@ namespace lintas {
 
 class FarDrive {
 public:
-    static constexpr float kFullRadius = 130;  // nearer than this to the player: simulated in full
-    static constexpr float kFarRadius = 150;   // further than this: carried
+    static constexpr float kFullRadius = 80;   // nearer than this to the player: simulated in full
+    static constexpr float kFarRadius = 95;    // further than this: carried
     static constexpr float kLookAhead = 2;     // seconds: where the two will be counts as well
     static constexpr float kBumper = 1;        // metres
 
@@ -33,8 +33,9 @@ public:
     float speed() const { return speed_; }   // m/s along the heading, while carried
 
     // Takes the car over from the world: false (and nothing changed) unless its wheels stand on the
-    // ground and a ray finds the ground under it.
-    bool enter(Rigidbody& body, WheelSet& wheels, CarController& controller);
+    // ground and a ray finds the ground under it. A car `fresh` from its pool, not yet stepped, needs
+    // only the ground: it is stood on it at its springs' height, its wheels never switched on.
+    bool enter(Rigidbody& body, WheelSet& wheels, CarController& controller, bool fresh = false);
     // Gives the car back to the world with the velocity and turn it has.
     void leave(Rigidbody& body, WheelSet* wheels);
     // One physics step of `dt` towards a steer angle (degrees, positive right) under `speedLimit`.

@@ -133,8 +133,8 @@ TEST_F(SceneSpreadLoadTest, ALargeSceneGrowsOutOfSightAFrameAtATimeAndStartsWhol
     EXPECT_EQ(members().size(), static_cast<std::size_t>(count));
 }
 
-TEST_F(SceneSpreadLoadTest, AnUnloadedSceneIsGoneAtOnceAndFreedOverTheFramesAfter) {
-    const int count = 3 * Engine::kFreedObjectsPerFrame;
+TEST_F(SceneSpreadLoadTest, AnUnloadedSceneLeavesAtOnceAndIsEndedAndFreedOverTheFramesAfter) {
+    const int count = 2 * Engine::kEndedObjectsPerFrame + 50;
     writeCrowd(count);
     loadAtOnce();
     Ref<Member> first = members().front();
@@ -144,19 +144,19 @@ TEST_F(SceneSpreadLoadTest, AnUnloadedSceneIsGoneAtOnceAndFreedOverTheFramesAfte
     engine->unloadScene("Crowd");
     frames(1);
     EXPECT_FALSE(engine->isSceneLoaded("Crowd"));
-    EXPECT_FALSE(first) << "its handles read as empty the frame it goes";
-    EXPECT_FALSE(last);
-    EXPECT_EQ(engine->find("Member 0"), nullptr);
-    EXPECT_GT(Member::alive, 0) << "not all freed in one frame";
+    EXPECT_EQ(engine->find("Member 0"), nullptr) << "nothing finds it the frame it goes";
+    EXPECT_FALSE(last) << "the last root ends first; an ended one's handles read as empty";
+    EXPECT_TRUE(first) << "not all ended in one frame";
     int frame = 0;
-    for (int before = Member::alive; Member::alive > 0 && frame < 10; ++frame, before = Member::alive) {
+    for (int before = Member::alive; Member::alive > 0 && frame < 100; ++frame, before = Member::alive) {
         frames(1);
-        EXPECT_LT(Member::alive, before);
+        EXPECT_LT(Member::alive, before) << "freed a share every frame";
     }
+    EXPECT_FALSE(first);
     EXPECT_EQ(Member::alive, 0);
-    EXPECT_GE(frame, 2);
+    EXPECT_GE(frame, count / Engine::kFreedObjectsPerFrame - 1);
 
-    // A scene change frees what is left at once.
+    // A scene change ends and frees what is left at once.
     loadAtOnce();
     engine->unloadScene("Crowd");
     frames(1);

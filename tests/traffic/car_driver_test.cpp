@@ -198,6 +198,7 @@ TEST_F(DriverTest, WithFewerThanThreeWheelsDownItGoesAfterOneSecond) {
 
 TEST_F(DriverTest, OnTheGroundAllFourWheelsCount) {
     CarAIController* ai = spawnOn(street, 0, 6, true, 0);
+    player->transform().setPosition(ai->transform().position() + Vec3(10, 0, 0));  // near: on its wheels
     redSignal(ai->transform().position().z + 10);
     seconds(3);
     EXPECT_EQ(ai->object().getComponent<WheelSet>()->groundedCount(), 4);

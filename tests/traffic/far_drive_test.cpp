@@ -19,15 +19,16 @@ TEST(FarDriveDecision, NearNowOrSoonAndAMarginEitherWay) {
         Vec3 offset, relative;
         bool full, stays;
     };
+    const float full = FarDrive::kFullRadius, far = FarDrive::kFarRadius, between = (full + far) / 2;
     const Case cases[] = {
-        {"near", {0, 0, 100}, {0, 0, 0}, true, true},
-        {"between the radii a full car stays full", {0, 0, 140}, {0, 0, 0}, true, true},
-        {"between the radii a far car stays far", {0, 140, 0}, {0, 0, 0}, false, false},
-        {"beyond the far radius", {-160, 0, 0}, {0, 0, 0}, true, false},
-        {"inside the full radius", {125, 0, 0}, {0, 0, 0}, false, true},
-        {"closing at 40 m/s from 200 m", {0, 0, 200}, {0, 0, -40}, false, true},
-        {"drawing away at 40 m/s", {0, 0, 200}, {0, 0, 40}, false, false},
-        {"passing across 160 m off", {160, 0, -30}, {0, 0, 30}, false, false},
+        {"near", {0, 0, full - 20}, {0, 0, 0}, true, true},
+        {"between the radii a full car stays full", {0, 0, between}, {0, 0, 0}, true, true},
+        {"between the radii a far car stays far", {0, between, 0}, {0, 0, 0}, false, false},
+        {"beyond the far radius", {-(far + 10), 0, 0}, {0, 0, 0}, true, false},
+        {"inside the full radius", {full - 5, 0, 0}, {0, 0, 0}, false, true},
+        {"closing at 40 m/s from 150 m", {0, 0, 150}, {0, 0, -40}, false, true},
+        {"drawing away at 40 m/s", {0, 0, 150}, {0, 0, 40}, false, false},
+        {"passing across beyond the far radius", {far + 10, 0, -30}, {0, 0, 30}, false, false},
         {"closing, but not within the look-ahead", {0, 0, 300}, {0, 0, -40}, false, false},
     };
     for (const Case& c : cases)
@@ -106,7 +107,8 @@ TEST_F(FarDriveTest, ACarriedCarKeepsToTheSimulatedTrackAndChangesLevelSmoothly)
         run(200, [&] { return (at(a) + at(b)) * 0.5f; });
         EXPECT_FALSE(b->carried());
         std::size_t carried = trackB.size();
-        run(250, [&] { return at(a) - Vec3(100, 0, 0); });
+        const Vec3 near{FarDrive::kFullRadius - 20, 0, 0};  // b is 60 further
+        run(250, [&] { return at(a) - near; });
         EXPECT_TRUE(b->carried());
         EXPECT_FALSE(a->carried());
         EXPECT_TRUE(body->isKinematic());
@@ -120,7 +122,7 @@ TEST_F(FarDriveTest, ACarriedCarKeepsToTheSimulatedTrackAndChangesLevelSmoothly)
         auto overGround = [&](Vec3 p) { return p.y - grade * p.z; };
         EXPECT_NEAR(overGround(trackB.back()), overGround(trackA.back()), 0.01f) << "not where its springs hold it";
         std::size_t back = trackB.size();
-        run(100, [&] { return at(b) + Vec3(100, 0, 0); });
+        run(100, [&] { return at(b) + near; });
         EXPECT_FALSE(b->carried());
         EXPECT_EQ(body->bodyType, BodyType::Dynamic);
         EXPECT_TRUE(wheels->enabled());
@@ -182,6 +184,20 @@ TEST_F(FarDriveTest, ACarriedCarStopsForWhatStandsAheadWhereASimulatedOneDoes) {
         for (SceneObject* o : obstacles) engine->destroyImmediately(o);
         frames(1);
     }
+}
+
+// Placed from its pool beyond the far radius, a car never has its wheels switched on: carried from
+// its first step, it stands where its springs would hold it.
+TEST_F(FarDriveTest, ACarSpawnedFarIsCarriedFromItsFirstStepAtItsSpringsHeight) {
+    CarAIController* near = spawnOn(road(northward({0, 0, 0}, 10, 20), 2), 0, 1, true, 20);
+    CarAIController* far = spawnOn(road(northward({200, 0, 0}, 10, 20), 2), 0, 1, true, 20);
+    frames(1);
+    EXPECT_TRUE(far->carried());
+    EXPECT_FALSE(far->object().getComponent<WheelSet>()->enabled());
+    EXPECT_FALSE(near->carried());
+    seconds(3);
+    EXPECT_NEAR(at(far).y, at(near).y, 0.01f);
+    EXPECT_GT(far->rigbody->speed(), 5);
 }
 
 TEST_F(FarDriveTest, ACarRecycledWhileCarriedGoesBackToItsPoolSimulated) {

@@ -2,6 +2,7 @@
 // by lane count, and which way each lane's cars face.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "platform/log/log.h"
@@ -113,7 +114,7 @@ TEST_F(SpawnTest, StretchesStartingTogetherFillAFewCarsAFrameBetweenThem) {
     EXPECT_EQ(TrafficCensus::counts.spawnedAtStart, 11);
     std::set<float> east;
     for (const Spawned& s : cars())
-        if (s.car->transform().position().x > 15) east.insert(s.car->transform().position().z);
+        if (s.car->transform().position().x > 15) east.insert(std::round(s.car->transform().position().z));
     EXPECT_EQ(east, (std::set<float>{0, 40, 80, 120, 160}));
 }
 

@@ -92,9 +92,10 @@ Vec2 RenderSystem::screenSize() const { return Engine::current().system<InputSys
 
 void RenderSystem::render() {
     // Disabled renderers stay listed, so that switching them on again costs nothing (pools switch
-    // many); destroyed ones leave here, the list walked only when some went.
-    if (renderersGone_) {
-        renderersGone_ = false;
+    // many); destroyed ones read as empty and leave here, the list walked once an eighth of it went
+    // (a terrain left behind ends its renderers over many frames).
+    if (renderersGone_ > 0 && renderersGone_ * 8 >= renderers_.size()) {
+        renderersGone_ = 0;
         std::erase_if(renderers_, [](const Ref<Renderer>& r) { return !r; });
     }
     if (backend_) backend_->beginPass();
@@ -166,7 +167,7 @@ void RenderSystem::addRenderer(Renderer& r) {
     r.system_ = this;
 }
 
-void RenderSystem::forgetRenderer() { renderersGone_ = true; }
+void RenderSystem::forgetRenderer() { ++renderersGone_; }
 
 void RenderSystem::addCamera(Camera& c) { addOnce(cameras_, c); }
 void RenderSystem::removeCamera(Camera& c) { removeFrom(cameras_, c); }

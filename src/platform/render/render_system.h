@@ -118,7 +118,7 @@ private:
     std::uint64_t passSwitchOns_ = 0;
     std::unique_ptr<RenderBackend> backend_;
     bool invertCulling_ = false;
-    bool renderersGone_ = false;  // some listed renderer was destroyed since the last pass
+    std::size_t renderersGone_ = 0;  // listed renderers destroyed since the list was last swept
 };
 
 }  // namespace lintas

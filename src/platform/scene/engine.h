@@ -126,7 +126,9 @@ public:
     static constexpr int kReadFrames = 6;
     static constexpr int kBuildObjectsPerFrame = 24;
     static constexpr int kSwitchOnsPerFrame = 300;
-    // An unloaded scene's objects are ended at once and their memory freed this many a frame.
+    // An unloaded scene leaves the world at once (nothing finds it); its roots are ended, whole,
+    // until this many objects a frame have been, and their memory is freed this many a frame.
+    static constexpr int kEndedObjectsPerFrame = 150;
     static constexpr int kFreedObjectsPerFrame = 150;
     SceneLoad unloadScene(const std::string& name);  // at the end of this frame
     // Lets go of `data` on a worker thread after this frame: for large blocks of plain data (a
@@ -260,7 +262,8 @@ private:
     // Runs the destroyed hooks of the object and everything below it and takes it out of the world.
     // With `freeLater` its memory goes a slice a frame (freeEndedObjects): nothing can reach it
     // meanwhile, its handles already read as empty.
-    void destroyNow(SceneObject& object, bool freeLater = false);
+    std::size_t destroyNow(SceneObject& object, bool freeLater = false);  // objects ended
+    void endLeavingSlice(int budget);   // roots of unloaded scenes, until `budget` objects ended
     void freeEndedObjects(int budget);  // objects, counting their components
     void handOffFrees();                // what freeOffFrame was given, to one worker task
     void destroyComponentNow(Component& c);
@@ -300,6 +303,7 @@ private:
     Scene* switchingOn_ = nullptr;  // the joining scene whose slice runs: its own hooks see it
     std::vector<std::shared_ptr<const void>> toFree_;  // given to freeOffFrame this frame
     std::future<void> freeing_;     // the last worker task freeing them
+    std::vector<std::unique_ptr<Scene>> leaving_;      // unloaded, their roots not all ended yet
     std::vector<std::unique_ptr<SceneObject>> ended_;  // unloaded trees, their hooks run, not yet freed
     RoutineScheduler scheduler_;
     std::unique_ptr<SceneObject> engineRoutineOwner_;

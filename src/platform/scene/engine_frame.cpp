@@ -50,6 +50,7 @@ void Engine::frame(double dt) {
     scheduler_.resumeEndOfFrame(frameCount_, time_);
     advanceLoads();
     flushDestroys();
+    endLeavingSlice(kEndedObjectsPerFrame);
     freeEndedObjects(kFreedObjectsPerFrame);
     handOffFrees();
     compactHookLists();

@@ -173,7 +173,7 @@ void Engine::flushDestroys() {
     }
 }
 
-void Engine::destroyNow(SceneObject& object, bool freeLater) {
+std::size_t Engine::destroyNow(SceneObject& object, bool freeLater) {
     beginTreeWalk();
     object.destroyPending_ = true;
     object.applyActivation();
@@ -215,6 +215,21 @@ void Engine::destroyNow(SceneObject& object, bool freeLater) {
             break;  // otherwise doomed deletes the object and its subtree here
         }
     endTreeWalk();
+    return order.size();
+}
+
+void Engine::endLeavingSlice(int budget) {
+    while (budget > 0 && !leaving_.empty()) {
+        Scene& s = *leaving_.front();
+        if (s.roots_.empty()) {
+            leaving_.erase(leaving_.begin());
+            continue;
+        }
+        // A container of many (a street's houses, a wood's trees) goes a child at a time, each whole.
+        SceneObject* at = s.roots_.back().get();
+        while (at->children_.size() >= 16) at = at->children_.back().get();
+        budget -= static_cast<int>(destroyNow(*at, true));
+    }
 }
 
 void Engine::freeEndedObjects(int budget) {

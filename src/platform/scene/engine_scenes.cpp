@@ -268,8 +268,9 @@ void Engine::removeScene(const std::string& name) {
     for (auto it = scenes_.begin(); it != scenes_.end(); ++it) {
         if ((*it)->name_ != name || !(*it)->loaded_) continue;
         Scene& s = **it;
-        while (!s.roots_.empty()) destroyNow(*s.roots_.back(), true);
+        s.loaded_ = false;
         bool wasActive = activeScene_ == &s;
+        leaving_.push_back(std::move(*it));
         scenes_.erase(it);
         if (wasActive) activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();
         return;
@@ -286,10 +287,12 @@ void Engine::adoptScene(std::unique_ptr<Scene> scene, bool makeActive) {
 
 void Engine::endAllObjects() {
     scheduler_.stopAll();
+    for (auto* list : {&leaving_, &scenes_}) {
+        for (auto& s : *list)
+            while (!s->roots_.empty()) destroyNow(*s->roots_.back());
+        list->clear();
+    }
     ended_.clear();
-    for (auto& s : scenes_)
-        while (!s->roots_.empty()) destroyNow(*s->roots_.back());
-    scenes_.clear();
     activeScene_ = nullptr;
     timedCalls_.clear();
     startQueue_.clear();

@@ -4,11 +4,6 @@
 
 namespace lintas {
 
-std::vector<std::uint32_t>& HandleTable::freeSlots() {
-    static std::vector<std::uint32_t> f;
-    return f;
-}
-
 Handle HandleTable::add(EngineObject* item) {
     auto& s = slots();
     auto& f = freeSlots();
@@ -22,14 +17,6 @@ Handle HandleTable::add(EngineObject* item) {
     }
     s[index].item = item;
     return {index, s[index].generation};
-}
-
-void HandleTable::remove(Handle h) {
-    auto& s = slots();
-    if (h.index == 0 || h.index >= s.size() || s[h.index].generation != h.generation) return;
-    s[h.index].item = nullptr;
-    ++s[h.index].generation;
-    freeSlots().push_back(h.index);
 }
 
 namespace {

@@ -28,7 +28,14 @@ class EngineObject;
 class HandleTable {
 public:
     static Handle add(EngineObject* item);  // a new handle for a new item
-    static void remove(Handle h);           // the handle and every copy of it read as empty
+    // The handle and every copy of it read as empty. Inline: a terrain left behind removes thousands.
+    static void remove(Handle h) {
+        std::vector<Slot>& s = slots();
+        if (h.index == 0 || h.index >= s.size() || s[h.index].generation != h.generation) return;
+        s[h.index].item = nullptr;
+        ++s[h.index].generation;
+        freeSlots().push_back(h.index);
+    }
     // nullptr once removed. Inline: every reference a component follows goes through here.
     static EngineObject* get(Handle h) {
         const std::vector<Slot>& s = slots();
@@ -46,7 +53,10 @@ private:
         static std::vector<Slot> s(1);  // slot 0 stays empty
         return s;
     }
-    static std::vector<std::uint32_t>& freeSlots();
+    static std::vector<std::uint32_t>& freeSlots() {
+        static std::vector<std::uint32_t> f;
+        return f;
+    }
 };
 
 // What scene objects and components share: a handle and a process-unique instance id.
