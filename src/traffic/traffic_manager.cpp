@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/render_system.h"
@@ -69,28 +70,49 @@ void TrafficManager::onStarted() { startRoutine(spawnLoop()); }
 Routine TrafficManager::spawnLoop() {
     gameManager = findGameController();
     player = findPlayer();
-    // The first fill, a few cars a frame between every stretch: a terrain coming in starts all of
-    // its stretches within frames of each other, and each car placed costs its pool's hooks and
-    // its body's first step.
-    std::vector<FreePoint> fill;
-    if (readyToSpawn()) findFillPoints(fill);
-    for (std::size_t next = 0;;) {
-        static std::uint64_t budgetFrame = 0;
-        static int budgetLeft = 0;
-        if (budgetFrame != Time::frameCount()) {
-            budgetFrame = Time::frameCount();
-            budgetLeft = kFillCarsPerFrame;
-        }
-        std::size_t take = std::min(fill.size() - next, static_cast<std::size_t>(budgetLeft));
-        budgetLeft -= static_cast<int>(take);
-        spawnAt(std::span(fill).subspan(next, take), TrafficCensus::counts.spawnedAtStart, true);
-        next += take;
-        if (next == fill.size()) break;
-        co_await nextFrame();
-    }
+    std::vector<FreePoint> points;
+    if (readyToSpawn()) findFillPoints(points);
+    co_await placeAFewAFrame(std::move(points), &TrafficCensus::counts.spawnedAtStart);
     for (;;) {
-        SpawnTraffic();
-        co_await waitSeconds(Time::delta() + spawnPeriod);
+        double began = Time::time();
+        points.clear();
+        if (readyToSpawn()) findRingPoints(points);
+        co_await placeAFewAFrame(std::move(points), &TrafficCensus::counts.spawnedInRing);
+        co_await waitSeconds(Time::delta() + spawnPeriod - (Time::time() - began));
+    }
+}
+
+// A terrain coming in starts all of its stretches within frames of each other, and each car placed
+// costs its pool's hooks and its body's first step, so every stretch's passes share one frame's
+// count. A point whose turn comes a frame or more after its pass found it is looked at again,
+// blind to the cars the pass itself has placed: they did not count when it was found either.
+Routine TrafficManager::placeAFewAFrame(std::vector<FreePoint> points, int* counted) {
+    static std::uint64_t shareFrame = 0;
+    static int shareLeft = 0;
+    std::uint64_t foundIn = Time::frameCount();
+    std::vector<const Rigidbody*> placed;
+    QueryFilter occupying(static_cast<std::uint32_t>(layerMask));
+    auto takenMeanwhile = [&](const FreePoint& f) {
+        if (Time::frameCount() == foundIn) return false;
+        for (Collider* c : Physics::overlapSphere(getNextPoint(f.w, f.j), f.rule->freeRadius, occupying))
+            if (std::find(placed.begin(), placed.end(), c->attachedRigidbody()) == placed.end()) return true;
+        return false;
+    };
+    for (const FreePoint& f : points) {
+        for (;;) {
+            if (shareFrame != Time::frameCount()) {
+                shareFrame = Time::frameCount();
+                shareLeft = kPlacedCarsPerFrame;
+            }
+            if (shareLeft > 0) break;
+            co_await nextFrame();
+        }
+        if (takenMeanwhile(f)) continue;
+        --shareLeft;
+        if (SceneObject* car = placeCar(f)) {
+            ++*counted;
+            if (const auto* body = car->getComponent<Rigidbody>()) placed.push_back(body);
+        }
     }
 }
 
@@ -194,6 +216,12 @@ void TrafficManager::findFillPoints(std::vector<FreePoint>& free) const {
 
 void TrafficManager::SpawnTraffic() {
     if (!readyToSpawn()) return;
+    std::vector<FreePoint> free;
+    findRingPoints(free);
+    spawnAt(free, TrafficCensus::counts.spawnedInRing);
+}
+
+void TrafficManager::findRingPoints(std::vector<FreePoint>& free) const {
     static constexpr LaneRule oneLane{25, 11, 19, &CarInitializeSlow};
     static constexpr LaneRule twoLanes[] = {{25, 0, 14, &CarInitializeMid}, {10, 0, 14, &CarInitializeMid}};
     static constexpr LaneRule fourLanes[] = {{25, 0, 14, &CarInitializeFast}, {25, 0, 14, &CarInitializeFast},
@@ -203,10 +231,8 @@ void TrafficManager::SpawnTraffic() {
     else if (numberOfWays == 2) rules = twoLanes;
     else if (numberOfWays == 4) rules = fourLanes;
     int n = getPointsTotal(0) - 2;
-    std::vector<FreePoint> free;
     for (std::size_t w = 0; w < rules.size(); ++w)
         findFreePoints(static_cast<int>(w), loopPath ? n : n - 1, kFillDistance, kRingDistance, rules[w], free);
-    spawnAt(free, TrafficCensus::counts.spawnedInRing);
 }
 
 void TrafficManager::findFreePoints(int w, int lastColumn, float nearDistance, float farDistance, const LaneRule& rule,
@@ -221,27 +247,28 @@ void TrafficManager::findFreePoints(int w, int lastColumn, float nearDistance, f
     }
 }
 
-void TrafficManager::spawnAt(std::span<const FreePoint> free, int& counted, bool lookAgain) {
-    QueryFilter occupying(static_cast<std::uint32_t>(layerMask));
-    for (const FreePoint& f : free) {
-        const LaneRule& rule = *f.rule;
-        if (rule.lastLabel >= static_cast<int>(PoolLabels.size())) continue;
-        Vec3 at = getNextPoint(f.w, f.j);
-        if (lookAgain && Physics::checkSphere(at, rule.freeRadius, occupying)) continue;
-        const std::string& label = PoolLabels[static_cast<std::size_t>(Random::range(rule.firstLabel, rule.lastLabel + 1))];
-        SceneObject* car = Nalmo::RecyclerManager::Spawn(label, at, Quat(1, 0, 0, 0));
-        if (!car) continue;
-        bool forward = isLaneForward(f.w);
-        auto* cursor = car->addComponent<MovePath>();
-        auto* ai = car->addComponent<CarAIController>();
-        rule.speedClass(*ai);
-        cursor->trafficManager = this;
-        cursor->InitStartPosition(f.w, f.j, loopPath, forward);
-        car->transform().lookAt(getNextPoint(f.w, forward ? f.j + 1 : f.j - 1));
-        // A pooled car keeps the velocity it had when it was recycled; it starts here at rest.
-        if (auto* body = car->getComponent<Rigidbody>()) body->teleport(at, car->transform().rotation());
-        ++counted;
-    }
+void TrafficManager::spawnAt(std::span<const FreePoint> free, int& counted) {
+    for (const FreePoint& f : free)
+        if (placeCar(f)) ++counted;
+}
+
+SceneObject* TrafficManager::placeCar(const FreePoint& f) {
+    const LaneRule& rule = *f.rule;
+    if (rule.lastLabel >= static_cast<int>(PoolLabels.size())) return nullptr;
+    Vec3 at = getNextPoint(f.w, f.j);
+    const std::string& label = PoolLabels[static_cast<std::size_t>(Random::range(rule.firstLabel, rule.lastLabel + 1))];
+    SceneObject* car = Nalmo::RecyclerManager::Spawn(label, at, Quat(1, 0, 0, 0));
+    if (!car) return nullptr;
+    bool forward = isLaneForward(f.w);
+    auto* cursor = car->addComponent<MovePath>();
+    auto* ai = car->addComponent<CarAIController>();
+    rule.speedClass(*ai);
+    cursor->trafficManager = this;
+    cursor->InitStartPosition(f.w, f.j, loopPath, forward);
+    car->transform().lookAt(getNextPoint(f.w, forward ? f.j + 1 : f.j - 1));
+    // A pooled car keeps the velocity it had when it was recycled; it starts here at rest.
+    if (auto* body = car->getComponent<Rigidbody>()) body->teleport(at, car->transform().rotation());
+    return car;
 }
 
 // ---------------------------------------------------------------- authoring

@@ -11,12 +11,12 @@
 // Lane w is stored as columns 0 ... N+1: column c in 1 ... N is beside path point c-1, column 0
 // repeats column 1 and column N+1 repeats column N.
 //
-// Spawning. When started it fills free lane points closer than 350 to the player (placing
-// kFillCarsPerFrame cars a frame between all stretches, skipping a point taken meanwhile), then
-// every frame time plus spawnPeriod it fills free points in the ring between 350 and 450 (both
-// strict). A point
-// is free when no collider on layerMask lies within the lane's radius of it when the pass begins:
-// cars placed by the same pass do not count, so every lane fills on its own. With keep-right
+// Spawning. When started it fills free lane points closer than 350 to the player, then every
+// frame time plus spawnPeriod it fills free points in the ring between 350 and 450 (both strict).
+// A point is free when no collider on layerMask lies within the lane's radius of it when the pass
+// begins: cars placed by the same pass do not count, so every lane fills on its own. Its own
+// passes place kPlacedCarsPerFrame cars a frame between every stretch, skipping a point another
+// car has taken before its turn; the operations place their whole pass at once. With keep-right
 // traffic odd lanes travel towards higher columns, otherwise even lanes do.
 
 #include <span>
@@ -46,8 +46,8 @@ public:
 
     // --- Spawning ---
     void SpawnAwal();       // the initial fill within 350 of the player
-    static constexpr int kFillCarsPerFrame = 4;  // the first fill on starting, between every stretch
     void SpawnTraffic();    // one pass over the ring between 350 and 450
+    static constexpr int kPlacedCarsPerFrame = 2;  // by the spawning routines, between every stretch
     static void CarInitializeFast(CarAIController& car);  // target speed 30 (40 limited to 0 ... 30)
     static void CarInitializeMid(CarAIController& car);   // target speed 30
     static void CarInitializeSlow(CarAIController& car);  // target speed 20
@@ -93,8 +93,10 @@ private:
     void findFreePoints(int w, int lastColumn, float nearDistance, float farDistance, const LaneRule& rule,
                         std::vector<FreePoint>& free) const;
     void findFillPoints(std::vector<FreePoint>& free) const;  // the free points of the first fill
-    // A car on each point, in order; with `lookAgain` a point taken since it was found is skipped.
-    void spawnAt(std::span<const FreePoint> free, int& counted, bool lookAgain = false);
+    void findRingPoints(std::vector<FreePoint>& free) const;  // the free points of a ring pass
+    Routine placeAFewAFrame(std::vector<FreePoint> points, int* counted);
+    void spawnAt(std::span<const FreePoint> free, int& counted);  // a car on each point, in order
+    SceneObject* placeCar(const FreePoint& f);                    // nullptr: no label or empty pool
     void drawDebugView() const;
 };
 

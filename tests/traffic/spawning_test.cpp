@@ -94,28 +94,33 @@ TEST_F(SpawnTest, AnOccupiedLanePointGetsNoCar) {
     EXPECT_EQ(cars().size(), 2u);
 }
 
-TEST_F(SpawnTest, StretchesStartingTogetherFillAFewCarsAFrameBetweenThem) {
-    // Two one-lane stretches with six fill points each, started in the same frame.
-    TrafficManager* a = spawner(at({0, 40, 80, 120, 160, 200, 240}), 1);
+TEST_F(SpawnTest, StretchesStartingTogetherPlaceAFewCarsAFrameBetweenThem) {
+    // A two-lane stretch (its lanes 6 apart, closer than the fill's free radius) and a one-lane
+    // stretch, six fill points a lane, started in the same frame.
+    TrafficManager* a = spawner(at({0, 40, 80, 120, 160, 200, 240}), 2);
     TrafficManager* b = spawner({{30, 0, 0}, {30, 0, 40}, {30, 0, 80}, {30, 0, 120}, {30, 0, 160}, {30, 0, 200}, {30, 0, 240}}, 1);
     a->setEnabled(true);
     b->setEnabled(true);
     frames(1);
-    EXPECT_EQ(TrafficCensus::counts.spawnedAtStart, TrafficManager::kFillCarsPerFrame);
-    // A point taken before its turn comes gets no car.
+    EXPECT_EQ(TrafficCensus::counts.spawnedAtStart, TrafficManager::kPlacedCarsPerFrame);
+    // A point another car takes before its turn comes gets no car.
     SceneObject* parked = object("Parked");
     parked->setLayer(15);
     parked->transform().setPosition({30, 1, 200});
     parked->addComponent<BoxCollider>();
-    for (int last = TrafficCensus::counts.spawnedAtStart, i = 0; i < 5; ++i, last = TrafficCensus::counts.spawnedAtStart) {
+    for (int last = TrafficCensus::counts.spawnedAtStart, i = 0; i < 8; ++i, last = TrafficCensus::counts.spawnedAtStart) {
         frames(1);
-        EXPECT_LE(TrafficCensus::counts.spawnedAtStart - last, TrafficManager::kFillCarsPerFrame);
+        EXPECT_LE(TrafficCensus::counts.spawnedAtStart - last, TrafficManager::kPlacedCarsPerFrame);
     }
-    EXPECT_EQ(TrafficCensus::counts.spawnedAtStart, 11);
-    std::set<float> east;
-    for (const Spawned& s : cars())
-        if (s.car->transform().position().x > 15) east.insert(std::round(s.car->transform().position().z));
-    EXPECT_EQ(east, (std::set<float>{0, 40, 80, 120, 160}));
+    // Both lanes of the first stretch fill, twelve cars: the cars its own pass placed beside a point
+    // do not take it. (Its second lane's car at column 1 has since reached that lane's end.)
+    EXPECT_EQ(TrafficCensus::counts.spawnedAtStart, 12 + 5);
+    std::set<std::pair<long, long>> east;
+    for (const Spawned& s : cars()) {
+        Vec3 p = s.car->transform().position();
+        if (p.x > 15) east.insert({std::lround(p.x), std::lround(p.z)});
+    }
+    EXPECT_EQ(east, (std::set<std::pair<long, long>>{{30, 0}, {30, 40}, {30, 80}, {30, 120}, {30, 160}}));
 }
 
 TEST_F(SpawnTest, LabelsAndSpeedsFollowTheLaneCount) {
@@ -212,7 +217,11 @@ TEST_F(SpawnTest, StartedItFillsThenKeepsTheRingFilled) {
     frames(1);
     EXPECT_EQ(m->gameManager.get(), gameController);
     EXPECT_EQ(m->player.get(), player);
+    EXPECT_EQ(TrafficCensus::counts.spawnedAtStart, TrafficManager::kPlacedCarsPerFrame);
+    frames(1);
     EXPECT_EQ(TrafficCensus::counts.spawnedAtStart, 4);
+    EXPECT_EQ(TrafficCensus::counts.spawnedInRing, 0);  // the frame's share went to the fill
+    frames(1);
     EXPECT_EQ(TrafficCensus::counts.spawnedInRing, 2);  // the first pass follows at once
     // The player moves on; the next pass comes a frame plus spawnPeriod later.
     player->transform().setPosition({0, 0, 300});
