@@ -22,6 +22,20 @@
 
 namespace lintas {
 
+// The solver with its pools grown up front for a busy road: a step with more contacts than any
+// before it would otherwise grow them in its frame (a large allocation that also gathers up every
+// small block freed since the last one).
+struct ReservedSolver : btSequentialImpulseConstraintSolver {
+    static constexpr int kContacts = 1024, kBodies = 512;
+    ReservedSolver() {
+        m_tmpSolverBodyPool.reserve(kBodies);
+        m_tmpSolverContactConstraintPool.reserve(kContacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2 * kContacts);
+        m_orderTmpConstraintPool.reserve(kContacts);
+        m_orderFrictionConstraintPool.reserve(2 * kContacts);
+    }
+};
+
 struct PhysicsWorld::Impl {
     using BodyRecord = detail::BodyRecord;
     using ColliderRecord = detail::ColliderRecord;
@@ -33,7 +47,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    ReservedSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<ColliderRecord>> records;

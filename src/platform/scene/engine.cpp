@@ -2,6 +2,8 @@
 // settings and random numbers. The frame, the lifecycle and scene loading have files of their own.
 #include "platform/scene/engine.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +32,10 @@ std::vector<std::string> withGeneratedRoots(const std::vector<std::string>& root
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
     if (currentEngine) log::warning("A second engine was made; it is now the current one");
     currentEngine = this;
+    // Small blocks go back to their bins as they are freed instead of piling up on the fast lists
+    // for the next large allocation to sort all at once: a terrain left behind frees tens of
+    // thousands of them, and whichever frame next asked for a kilobyte paid for it.
+    mallopt(M_MXFAST, 0);
     if (config_.contentRoots.empty()) config_.contentRoots.push_back(LINTAS_CONTENT_DIR);
     config_.contentRoots = withGeneratedRoots(config_.contentRoots);
     templates_.reset(new Scene("templates", false));
