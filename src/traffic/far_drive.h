@@ -19,8 +19,8 @@ namespace lintas {
 
 class FarDrive {
 public:
-    static constexpr float kFullRadius = 80;   // nearer than this to the player: simulated in full
-    static constexpr float kFarRadius = 95;    // further than this: carried
+    static constexpr float kFullRadius = 50;   // nearer than this to the player: simulated in full
+    static constexpr float kFarRadius = 60;    // further than this: carried
     static constexpr float kLookAhead = 2;     // seconds: where the two will be counts as well
     static constexpr float kBumper = 1;        // metres
 

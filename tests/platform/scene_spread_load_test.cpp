@@ -129,7 +129,8 @@ TEST_F(SceneSpreadLoadTest, ALargeSceneGrowsOutOfSightAFrameAtATimeAndStartsWhol
     engine->prepareScene("Crowd");
     frames(Engine::kReadFrames + 2 * count / Engine::kBuildObjectsPerFrame + 10);
     int prepared = framesUntilDone(engine->loadSceneAdditive("Crowd"));
-    EXPECT_EQ(prepared, 1 + 3);  // the first frame takes the built scene over, then a slice a frame
+    // The first frame takes the built scene over, the next marks it active, then a slice a frame.
+    EXPECT_EQ(prepared, 1 + 1 + 3);
     EXPECT_EQ(members().size(), static_cast<std::size_t>(count));
 }
 

@@ -26,8 +26,8 @@ TEST(FarDriveDecision, NearNowOrSoonAndAMarginEitherWay) {
         {"between the radii a far car stays far", {0, between, 0}, {0, 0, 0}, false, false},
         {"beyond the far radius", {-(far + 10), 0, 0}, {0, 0, 0}, true, false},
         {"inside the full radius", {full - 5, 0, 0}, {0, 0, 0}, false, true},
-        {"closing at 40 m/s from 150 m", {0, 0, 150}, {0, 0, -40}, false, true},
-        {"drawing away at 40 m/s", {0, 0, 150}, {0, 0, 40}, false, false},
+        {"closing at 40 m/s from 60 m beyond the full radius", {0, 0, full + 60}, {0, 0, -40}, false, true},
+        {"drawing away at 40 m/s", {0, 0, full + 60}, {0, 0, 40}, false, false},
         {"passing across beyond the far radius", {far + 10, 0, -30}, {0, 0, 30}, false, false},
         {"closing, but not within the look-ahead", {0, 0, 300}, {0, 0, -40}, false, false},
     };
@@ -144,6 +144,7 @@ TEST_F(FarDriveTest, ACarriedCarKeepsToTheSimulatedTrackAndChangesLevelSmoothly)
 // carried. Each meets a red signal or a standing car 70 along; both stop short of it about where
 // the other does, and wait there without being taken for stuck.
 TEST_F(FarDriveTest, ACarriedCarStopsForWhatStandsAheadWhereASimulatedOneDoes) {
+    player->transform().setPosition({0, 0, 40});
     for (bool red : {true, false}) {
         SCOPED_TRACE(red ? "red signal" : "standing car");
         std::vector<CarAIController*> cars;

@@ -128,8 +128,8 @@ public:
     static constexpr int kSwitchOnsPerFrame = 300;
     // An unloaded scene leaves the world at once (nothing finds it); its roots are ended, whole,
     // until this many objects a frame have been, and their memory is freed this many a frame.
-    static constexpr int kEndedObjectsPerFrame = 150;
-    static constexpr int kFreedObjectsPerFrame = 150;
+    static constexpr int kEndedObjectsPerFrame = 100;
+    static constexpr int kFreedObjectsPerFrame = 100;
     SceneLoad unloadScene(const std::string& name);  // at the end of this frame
     // Lets go of `data` on a worker thread after this frame: for large blocks of plain data (a
     // parsed file, a terrain's grids) whose freeing is no work for a frame.

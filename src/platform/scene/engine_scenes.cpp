@@ -187,6 +187,10 @@ void Engine::advanceLoads() {
         p.load.state_->done = true;
         p.load.state_->failed = failed;
     };
+    // Marking the scene active counts as one object more: a frame that does only that shows progress.
+    auto joiningProgress = [](const Joining& j) {
+        return 0.9f + 0.1f * static_cast<float>(j.object + 1) / static_cast<float>(j.objects.size() + 1);
+    };
     // Unloads first: a scene unloaded and loaded again in one frame comes back fresh.
     for (PendingLoad& p : pending)
         if (p.kind == LoadKind::Unload) {
@@ -234,10 +238,16 @@ void Engine::advanceLoads() {
             p.joining = beginJoining(prep.build->take());
             // The parsed file is large and touches nothing of the world.
             freeOffFrame(std::shared_ptr<const Preparation>(std::move(p.preparation)));
+            // Marking every object of a terrain active is a frame's share of its own.
+            if (spread && p.joining->objects.size() > static_cast<std::size_t>(kSwitchOnsPerFrame)) {
+                st.progress = joiningProgress(*p.joining);
+                loads_.push_back(std::move(p));
+                continue;
+            }
         }
         Joining& j = *p.joining;
         if (!switchOnSlice(j, spread ? kSwitchOnsPerFrame : kAll)) {
-            st.progress = 0.9f + 0.1f * static_cast<float>(j.object) / static_cast<float>(j.objects.size());
+            st.progress = joiningProgress(j);
             loads_.push_back(std::move(p));
             continue;
         }
