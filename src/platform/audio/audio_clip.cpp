@@ -3,7 +3,10 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <thread>
 
 #include "platform/audio/audio_system.h"
 #include "platform/log/log.h"
@@ -28,6 +31,67 @@ SNDFILE* openForReading(const std::string& path, SF_INFO& info) {
     return f;
 }
 
+// Decodes every clip loaded whole on one thread, in the order asked, and drains what is left when
+// the program ends: starting a thread for each sound cost the frame that named it more than
+// opening its file did.
+class Decoder {
+public:
+    static Decoder& instance() {
+        static Decoder decoder;
+        return decoder;
+    }
+
+    std::future<std::vector<float>> decode(SNDFILE* f, int channels) {
+        std::packaged_task<std::vector<float>()> task([f, channels] {
+            // Some decoders only know the length once they have read to the end: read in blocks.
+            std::vector<float> samples, block(static_cast<std::size_t>(4096 * channels));
+            sf_count_t got;
+            while ((got = sf_readf_float(f, block.data(), 4096)) > 0)
+                samples.insert(samples.end(), block.begin(), block.begin() + got * channels);
+            sf_close(f);
+            return samples;
+        });
+        std::future<std::vector<float>> samples = task.get_future();
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(task));
+            if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+        }
+        wake_.notify_one();
+        return samples;
+    }
+
+    ~Decoder() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        if (worker_.joinable()) worker_.join();
+    }
+
+private:
+    void run() {
+        for (;;) {
+            std::packaged_task<std::vector<float>()> task;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty()) return;
+                task = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::packaged_task<std::vector<float>()>> queue_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
 }  // namespace
 
 AudioClip::AudioClip(Made, std::string name, int channels, int rate, std::int64_t frames)
@@ -43,15 +107,7 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path) {
     if (!f) return nullptr;
     auto clip = std::make_shared<AudioClip>(Made{}, stem(path), info.channels, info.samplerate, 0);
     // Decoding takes far longer than opening: a scene that names the sound need not wait for it.
-    clip->decoding_ = std::async(std::launch::async, [f, channels = info.channels] {
-        // Some decoders only know the length once they have read to the end: read in blocks.
-        std::vector<float> samples, block(static_cast<std::size_t>(4096 * channels));
-        sf_count_t got;
-        while ((got = sf_readf_float(f, block.data(), 4096)) > 0)
-            samples.insert(samples.end(), block.begin(), block.begin() + got * channels);
-        sf_close(f);
-        return samples;
-    });
+    clip->decoding_ = Decoder::instance().decode(f, info.channels);
     return clip;
 }
 
