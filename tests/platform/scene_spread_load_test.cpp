@@ -129,7 +129,9 @@ TEST_F(SceneSpreadLoadTest, ALargeSceneGrowsOutOfSightAFrameAtATimeAndStartsWhol
     engine->prepareScene("Crowd");
     frames(Engine::kReadFrames + 2 * count / Engine::kBuildObjectsPerFrame + 10);
     int prepared = framesUntilDone(engine->loadSceneAdditive("Crowd"));
-    // The first frame takes the built scene over, the next marks it active, then a slice a frame.
+    // The first frame takes the built scene over; marking it active takes two frames' shares, the
+    // second of which begins switching it on, a slice a frame.
+    static_assert(count > Engine::kMarksPerFrame && count < 2 * Engine::kMarksPerFrame);
     EXPECT_EQ(prepared, 1 + 1 + 3);
     EXPECT_EQ(members().size(), static_cast<std::size_t>(count));
 }
@@ -217,8 +219,11 @@ TEST_F(SceneSpreadLoadTest, TemplatesFirstUsedByASpreadLoadAreReadWithItsFileAnd
 
     LogCapture log;
     SceneLoad yard = engine->loadSceneAdditive("Yard");
-    frames(1);  // the file is read, and its first share built: the shed is yet to come
+    frames(1);  // the file is read, and one of the templates it uses loaded: a frame's work of its own
     ASSERT_FALSE(yard.done());
+    EXPECT_EQ(engine->hasTemplate("yard/shed") + engine->hasTemplate("yard/door"), 1);
+    frames(1);
+    EXPECT_TRUE(engine->hasTemplate("yard/shed") && engine->hasTemplate("yard/door"));
     std::filesystem::remove_all(dir / "templates");
     for (int n = 0; n < 100 && !yard.done(); ++n) frames(1);
     ASSERT_TRUE(yard.done());

@@ -126,6 +126,7 @@ public:
     static constexpr int kReadFrames = 6;
     static constexpr int kBuildObjectsPerFrame = 24;
     static constexpr int kSwitchOnsPerFrame = 300;
+    static constexpr int kMarksPerFrame = 500;   // objects marked active before the switching on
     // An unloaded scene leaves the world at once (nothing finds it); its roots are ended, whole,
     // until this many objects a frame have been, and their memory is freed this many a frame.
     static constexpr int kEndedObjectsPerFrame = 100;
@@ -146,6 +147,7 @@ public:
     // The same for the scene file loader, taking the template's text from what was read ahead with
     // a scene when it is there.
     SceneObject* findOrLoadTemplate(const std::string& name, std::string* error, const SceneText* readAhead);
+    bool hasTemplate(const std::string& name) const;  // loaded already
     static constexpr std::size_t kMaxTemplateNesting = 16;  // templates used inside templates
     const std::vector<std::string>& contentRoots() const { return config_.contentRoots; }
     void addContentRoot(const std::string& dir);
@@ -210,11 +212,12 @@ private:
         std::string error;  // set once it failed
         bool failed = false;
     };
-    // A built scene being switched on a slice a frame: the objects that became active, by handle
-    // (a hook may destroy one), and where the last slice stopped.
+    // A built scene being marked active, then switched on, a slice a frame: the objects that became
+    // active, by handle (a hook may destroy one), and where the last slices stopped.
     struct Joining {
         Scene* scene = nullptr;
         std::vector<Handle> objects;
+        std::size_t root = 0;  // the next root to mark active
         std::size_t object = 0, component = 0;
         std::vector<Handle> starts;  // its components' starts, held back until it joins
     };
@@ -252,6 +255,8 @@ private:
     std::unique_ptr<Preparation> startPreparation(const std::string& name);
     bool advancePreparation(Preparation& p, bool loadWaits, int budget);  // true once built or failed
     std::unique_ptr<Joining> beginJoining(std::unique_ptr<Scene> scene);
+    // Marks the joining scene's roots active until `budget` objects are; true when all are.
+    bool markSlice(Joining& j, int budget);
     // Switches on up to `budget` components of the joining scene; true when all are on.
     bool switchOnSlice(Joining& j, int budget);
     bool visible(const Scene& s) const { return s.loaded_ || &s == switchingOn_; }

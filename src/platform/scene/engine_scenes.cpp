@@ -87,10 +87,13 @@ SceneObject* Engine::templateObject(const std::string& name, std::string* error)
     return findOrLoadTemplate(name, error, nullptr);
 }
 
+bool Engine::hasTemplate(const std::string& name) const {
+    auto it = templateByName_.find(name);
+    return it != templateByName_.end() && HandleTable::get(it->second->handle());
+}
+
 SceneObject* Engine::findOrLoadTemplate(const std::string& name, std::string* error, const SceneText* readAhead) {
-    if (auto it = templateByName_.find(name); it != templateByName_.end()) {
-        if (HandleTable::get(it->second->handle())) return it->second;
-    }
+    if (hasTemplate(name)) return templateByName_[name];
     std::string problem;
     std::unique_ptr<SceneObject> root;
     if (std::find(templatesLoading_.begin(), templatesLoading_.end(), name) != templatesLoading_.end()) {
@@ -143,17 +146,21 @@ std::unique_ptr<Engine::Joining> Engine::beginJoining(std::unique_ptr<Scene> sce
     auto j = std::make_unique<Joining>();
     j->scene = scene.get();
     scenes_.push_back(std::move(scene));
-    // Every object is active in hierarchy before any component is switched on, so the scene's own
-    // hooks find the whole of it.
-    std::vector<SceneObject*> changed;
-    for (const auto& r : j->scene->roots_) {
-        std::vector<SceneObject*> some;
-        r->markActivation(some, markStack_, switchOns_);
-        changed.insert(changed.end(), some.begin(), some.end());
-    }
-    j->objects.reserve(changed.size());
-    for (SceneObject* o : changed) j->objects.push_back(o->handle());
     return j;
+}
+
+bool Engine::markSlice(Joining& j, int budget) {
+    // Every object is active in hierarchy before any component is switched on, so the scene's own
+    // hooks find the whole of it; a root is marked whole.
+    std::vector<SceneObject*> changed;
+    const auto& roots = j.scene->roots_;
+    std::size_t before = j.objects.size();
+    while (j.root < roots.size() && j.objects.size() - before < static_cast<std::size_t>(budget)) {
+        changed.clear();
+        roots[j.root++]->markActivation(changed, markStack_, switchOns_);
+        for (SceneObject* o : changed) j.objects.push_back(o->handle());
+    }
+    return j.root == roots.size();
 }
 
 bool Engine::switchOnSlice(Joining& j, int budget) {
@@ -187,9 +194,11 @@ void Engine::advanceLoads() {
         p.load.state_->done = true;
         p.load.state_->failed = failed;
     };
-    // Marking the scene active counts as one object more: a frame that does only that shows progress.
+    // The last tenth of the bar: marking the roots, then switching their objects on.
     auto joiningProgress = [](const Joining& j) {
-        return 0.9f + 0.1f * static_cast<float>(j.object + 1) / static_cast<float>(j.objects.size() + 1);
+        std::size_t roots = std::max<std::size_t>(j.scene->roots_.size(), 1), objects = std::max<std::size_t>(j.objects.size(), 1);
+        return 0.9f + 0.05f * static_cast<float>(j.root) / static_cast<float>(roots) +
+               0.05f * static_cast<float>(j.object) / static_cast<float>(objects);
     };
     // Unloads first: a scene unloaded and loaded again in one frame comes back fresh.
     for (PendingLoad& p : pending)
@@ -238,15 +247,9 @@ void Engine::advanceLoads() {
             p.joining = beginJoining(prep.build->take());
             // The parsed file is large and touches nothing of the world.
             freeOffFrame(std::shared_ptr<const Preparation>(std::move(p.preparation)));
-            // Marking every object of a terrain active is a frame's share of its own.
-            if (spread && p.joining->objects.size() > static_cast<std::size_t>(kSwitchOnsPerFrame)) {
-                st.progress = joiningProgress(*p.joining);
-                loads_.push_back(std::move(p));
-                continue;
-            }
         }
         Joining& j = *p.joining;
-        if (!switchOnSlice(j, spread ? kSwitchOnsPerFrame : kAll)) {
+        if (!markSlice(j, spread ? kMarksPerFrame : kAll) || !switchOnSlice(j, spread ? kSwitchOnsPerFrame : kAll)) {
             st.progress = joiningProgress(j);
             loads_.push_back(std::move(p));
             continue;

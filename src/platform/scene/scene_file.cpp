@@ -1,5 +1,6 @@
 #include "platform/scene/scene_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -412,6 +413,8 @@ struct SceneBuild::State {
     std::unique_ptr<Scene> scene;
     std::string error;
     bool started = false, objectsDone = false, done = false;
+    std::vector<std::string> templatesAhead;  // read with the file, not loaded then; by name
+    std::size_t nextTemplate = 0;
 
     State(Engine& e, std::shared_ptr<const SceneText> t, std::string n)
         : engine(e), text(std::move(t)), name(std::move(n)), builder(e, text->path) {}
@@ -462,10 +465,22 @@ bool SceneBuild::step(int budget) {
             }
             st.scene = st.engine.makeScene(named);
             b.useText(st.text.get());
+            for (const auto& [name, t] : st.text->templates) st.templatesAhead.push_back(name);
+            std::sort(st.templatesAhead.begin(), st.templatesAhead.end());
             if (j.contains("objects")) {
                 if (!j["objects"].is_array()) b.fail("'objects' must be a list");
                 b.addRootsToBuild(j["objects"]);
             }
+        }
+        // In a build spread over frames, each template's first use is a step of its own: it is
+        // built whole and its sounds opened. One that cannot be loaded fails the build where it is
+        // used, as it would have.
+        while (st.nextTemplate < st.templatesAhead.size()) {
+            const std::string& name = st.templatesAhead[st.nextTemplate++];
+            if (st.engine.hasTemplate(name)) continue;
+            std::string unused;
+            st.engine.findOrLoadTemplate(name, &unused, st.text.get());
+            if (budget < std::numeric_limits<int>::max()) return false;
         }
         if (!st.objectsDone) {
             st.objectsDone = b.buildObjects(budget, [&](std::unique_ptr<SceneObject> root) { st.scene->adoptRoot(std::move(root)); });
@@ -488,8 +503,10 @@ float SceneBuild::progress() const {
     if (st.done) return 1;
     const Builder& b = st.builder;
     // Objects first, then fields: each half of the bar.
-    if (!st.objectsDone)
-        return st.text->objectCount ? 0.5f * static_cast<float>(b.objectsBuilt()) / static_cast<float>(st.text->objectCount) : 0.0f;
+    if (!st.objectsDone) {
+        std::size_t steps = st.text->objectCount + st.templatesAhead.size();
+        return steps ? 0.5f * static_cast<float>(b.objectsBuilt() + st.nextTemplate) / static_cast<float>(steps) : 0.0f;
+    }
     return b.fieldsToSet() ? 0.5f + 0.5f * static_cast<float>(b.fieldsSet()) / static_cast<float>(b.fieldsToSet()) : 0.5f;
 }
 
