@@ -362,14 +362,14 @@ int main(int argc, char** argv) {
         return handOverFrames(std::atol(argv[2]), std::atol(argv[3]), argc > 4 && std::strcmp(argv[4], "--counted") == 0);
 
     std::string self = fs::canonical("/proc/self/exe").string();
-    fs::path dir = fs::temp_directory_path() / ("world_bench-" + std::to_string(getpid()));
-    bool keep = mode == "--profile" && argc > 2;
-    if (keep) dir = argv[2];
-    fs::create_directories(dir);
     if (mode == "--handover-profile" && argc > 2) {
         fs::create_directories(argv[2]);
         return profiledHandOver(self, argv[2]);
     }
+    fs::path dir = fs::temp_directory_path() / ("world_bench-" + std::to_string(getpid()));
+    bool keep = mode == "--profile" && argc > 2;
+    if (keep) dir = argv[2];
+    fs::create_directories(dir);
     if (mode == "--handover") {
         std::optional<HandOver> handOver = timedHandOver(self, dir);
         fs::remove_all(dir);

@@ -262,6 +262,7 @@ private:
     bool visible(const Scene& s) const { return s.loaded_ || &s == switchingOn_; }
     bool owns(const Scene& s) const;  // one of this engine's scenes (objects of every engine share the tag lists)
     void removeScene(const std::string& name);
+    SceneObject* loadedTemplate(const std::string& name) const;  // nullptr: not loaded
     void adoptScene(std::unique_ptr<Scene> scene, bool makeActive);
     void flushDestroys();
     // Runs the destroyed hooks of the object and everything below it and takes it out of the world.

@@ -87,13 +87,15 @@ SceneObject* Engine::templateObject(const std::string& name, std::string* error)
     return findOrLoadTemplate(name, error, nullptr);
 }
 
-bool Engine::hasTemplate(const std::string& name) const {
+SceneObject* Engine::loadedTemplate(const std::string& name) const {
     auto it = templateByName_.find(name);
-    return it != templateByName_.end() && HandleTable::get(it->second->handle());
+    return it != templateByName_.end() && HandleTable::get(it->second->handle()) ? it->second : nullptr;
 }
 
+bool Engine::hasTemplate(const std::string& name) const { return loadedTemplate(name) != nullptr; }
+
 SceneObject* Engine::findOrLoadTemplate(const std::string& name, std::string* error, const SceneText* readAhead) {
-    if (hasTemplate(name)) return templateByName_[name];
+    if (SceneObject* loaded = loadedTemplate(name)) return loaded;
     std::string problem;
     std::unique_ptr<SceneObject> root;
     if (std::find(templatesLoading_.begin(), templatesLoading_.end(), name) != templatesLoading_.end()) {
