@@ -118,12 +118,18 @@ std::string heapFigures() {
 Autopilot::Autopilot(Engine& engine, Options options, std::ostream& out)
     : engine_(engine), options_(std::move(options)), out_(out) {}
 
-// Kept between frames: looking it up walks every loaded scene.
+// Kept between frames: looking them up walks every loaded scene.
 GameManager* Autopilot::game() const {
     if (GameManager* gm = game_.get(); gm && gm->object().activeInHierarchy()) return gm;
     SceneObject* o = engine_.findWithTag("GameController");
     game_ = o ? o->getComponent<GameManager>() : nullptr;
     return game_.get();
+}
+
+GraphwayGPS* Autopilot::gps() const {
+    if (GraphwayGPS* g = gps_.get(); g && g->object().activeInHierarchy()) return g;
+    gps_ = engine_.findComponent<GraphwayGPS>();
+    return gps_.get();
 }
 
 const std::vector<SceneObject*>& Autopilot::tagged(Sight sight) const { return seen_[static_cast<std::size_t>(sight)]; }
@@ -287,7 +293,7 @@ void Autopilot::loadingStep() {
 }
 
 void Autopilot::refreshRoute() {
-    auto* gps = engine_.findComponent<GraphwayGPS>();
+    GraphwayGPS* gps = this->gps();
     if (!gps || !gps->waypoints || gps->waypoints->size() < 2) return;
     const auto& w = *gps->waypoints;
     // A new answer comes every frame from where the vehicle is; the line is only taken again when

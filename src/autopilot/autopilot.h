@@ -17,6 +17,7 @@
 
 namespace lintas {
 class GameManager;
+class GraphwayGPS;
 }
 
 namespace lintas::autopilot {
@@ -69,6 +70,7 @@ private:
     void hold();
     void indicate(float turnAhead);
     bool readPose(Pose& pose);
+    GraphwayGPS* gps() const;   // the route line of the driving scene, none outside it
     void refreshRoute();
     void progress(float dt);
     void fail(const std::string& why);
@@ -84,6 +86,7 @@ private:
     bool handedBack_ = false;
 
     mutable Ref<GameManager> game_;
+    mutable Ref<GraphwayGPS> gps_;
     std::array<std::vector<Ref<SceneObject>>, kSights> found_;  // every one in the loaded scenes
     std::array<std::vector<SceneObject*>, kSights> seen_;       // of those, the ones switched on now
     float sinceLook_ = 1e9f;
