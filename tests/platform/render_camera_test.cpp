@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
+#include <vector>
 
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -123,6 +125,39 @@ TEST_F(CameraTest, ARendererSwitchedOnSinceTheLastPassIsNotVisibleUntilTheNext) 
     EXPECT_FALSE(late->isVisible());
     frames(1);
     EXPECT_TRUE(late->isVisible());
+}
+
+// Destroyed renderers leave the list a slice a pass: meanwhile every pass still lists exactly the
+// live ones, in the order they came, with renderers made or destroyed during the sweep.
+TEST_F(CameraTest, DestroyedRenderersLeaveTheListOverPassesKeepingTheOthersInOrder) {
+    camera("Main");
+    RenderSystem& render = engine->system<RenderSystem>();
+    std::vector<Renderer*> live;
+    std::vector<SceneObject*> doomed;
+    for (int i = 0; i < 3000; ++i) {
+        MeshRenderer* r = box("box" + std::to_string(i), {0, 0, 10});
+        if (i % 4 == 0) live.push_back(r);
+        else doomed.push_back(&r->object());
+    }
+    frames(1);
+    for (SceneObject* o : doomed) engine->destroy(o);
+    auto listed = [&] {
+        std::vector<Renderer*> out;
+        for (Renderer* r : render.renderers())
+            if (r->object().name() != "Main") out.push_back(r);
+        return out;
+    };
+    for (int frame = 0; frame < 12; ++frame) {
+        frames(1);
+        EXPECT_EQ(listed(), live) << "after frame " << frame;
+        if (frame == 1) live.push_back(box("made during the sweep", {0, 0, 10}));
+        if (frame == 2) {
+            engine->destroy(&live.front()->object());
+            engine->destroy(&live.back()->object());
+            live.erase(live.begin());
+            live.pop_back();
+        }
+    }
 }
 
 TEST_F(CameraTest, OrthographicViewsLinesAndLabelsAreCulledByTheirOwnBounds) {

@@ -91,13 +91,7 @@ std::vector<ParticleSystem*> RenderSystem::particleSystems() const { return live
 Vec2 RenderSystem::screenSize() const { return Engine::current().system<InputSystem>().screenSize(); }
 
 void RenderSystem::render() {
-    // Disabled renderers stay listed, so that switching them on again costs nothing (pools switch
-    // many); destroyed ones read as empty and leave here, the list walked once an eighth of it went
-    // (a terrain left behind ends its renderers over many frames).
-    if (renderersGone_ > 0 && renderersGone_ * 8 >= renderers_.size()) {
-        renderersGone_ = 0;
-        std::erase_if(renderers_, [](const Ref<Renderer>& r) { return !r; });
-    }
+    sweepRenderers();
     if (backend_) backend_->beginPass();
     ++passes_;
     passSwitchOns_ = Engine::current().switchOnCount();
@@ -168,6 +162,31 @@ void RenderSystem::addRenderer(Renderer& r) {
 }
 
 void RenderSystem::forgetRenderer() { ++renderersGone_; }
+
+// Disabled renderers stay listed, so that switching them on again costs nothing (pools switch
+// many); destroyed ones read as empty and leave here. A sweep begins once an eighth of the list
+// has gone (a terrain left behind ends its renderers over many frames) and walks a slice a pass,
+// keeping the order, so a list of thousands never costs one frame the whole walk.
+void RenderSystem::sweepRenderers() {
+    if (!sweeping_) {
+        if (renderersGone_ == 0 || renderersGone_ * 8 < renderers_.size()) return;
+        sweeping_ = true;
+        renderersGone_ = 0;
+        sweepRead_ = sweepWrite_ = 0;
+    }
+    std::size_t end = std::min(renderers_.size(), sweepRead_ + kSweptPerPass);
+    for (; sweepRead_ < end; ++sweepRead_) {
+        if (!renderers_[sweepRead_]) continue;
+        if (sweepWrite_ != sweepRead_) {
+            renderers_[sweepWrite_] = renderers_[sweepRead_];
+            renderers_[sweepRead_] = nullptr;
+        }
+        ++sweepWrite_;
+    }
+    if (sweepRead_ < renderers_.size()) return;
+    renderers_.resize(sweepWrite_);
+    sweeping_ = false;
+}
 
 void RenderSystem::addCamera(Camera& c) { addOnce(cameras_, c); }
 void RenderSystem::removeCamera(Camera& c) { removeFrom(cameras_, c); }

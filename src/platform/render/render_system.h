@@ -118,7 +118,11 @@ private:
     std::uint64_t passSwitchOns_ = 0;
     std::unique_ptr<RenderBackend> backend_;
     bool invertCulling_ = false;
-    std::size_t renderersGone_ = 0;  // listed renderers destroyed since the list was last swept
+    std::size_t renderersGone_ = 0;  // listed renderers destroyed since the last sweep began
+    static constexpr std::size_t kSweptPerPass = 512;
+    bool sweeping_ = false;
+    std::size_t sweepRead_ = 0, sweepWrite_ = 0;  // entries looked at, and kept, by the sweep
+    void sweepRenderers();
 };
 
 }  // namespace lintas
