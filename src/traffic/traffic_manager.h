@@ -47,7 +47,7 @@ public:
     // --- Spawning ---
     void SpawnAwal();       // the initial fill within 350 of the player
     void SpawnTraffic();    // one pass over the ring between 350 and 450
-    static constexpr int kPlacedCarsPerFrame = 2;  // by the spawning routines, between every stretch
+    static constexpr int kPlacedCarsPerFrame = 1;  // by the spawning routines, between every stretch
     static void CarInitializeFast(CarAIController& car);  // target speed 30 (40 limited to 0 ... 30)
     static void CarInitializeMid(CarAIController& car);   // target speed 30
     static void CarInitializeSlow(CarAIController& car);  // target speed 20

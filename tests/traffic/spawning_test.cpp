@@ -108,7 +108,7 @@ TEST_F(SpawnTest, StretchesStartingTogetherPlaceAFewCarsAFrameBetweenThem) {
     parked->setLayer(15);
     parked->transform().setPosition({30, 1, 200});
     parked->addComponent<BoxCollider>();
-    for (int last = TrafficCensus::counts.spawnedAtStart, i = 0; i < 8; ++i, last = TrafficCensus::counts.spawnedAtStart) {
+    for (int last = TrafficCensus::counts.spawnedAtStart, i = 0; i < 18; ++i, last = TrafficCensus::counts.spawnedAtStart) {
         frames(1);
         EXPECT_LE(TrafficCensus::counts.spawnedAtStart - last, TrafficManager::kPlacedCarsPerFrame);
     }
@@ -218,10 +218,10 @@ TEST_F(SpawnTest, StartedItFillsThenKeepsTheRingFilled) {
     EXPECT_EQ(m->gameManager.get(), gameController);
     EXPECT_EQ(m->player.get(), player);
     EXPECT_EQ(TrafficCensus::counts.spawnedAtStart, TrafficManager::kPlacedCarsPerFrame);
-    frames(1);
+    frames(3);
     EXPECT_EQ(TrafficCensus::counts.spawnedAtStart, 4);
-    EXPECT_EQ(TrafficCensus::counts.spawnedInRing, 0);  // the frame's share went to the fill
-    frames(1);
+    EXPECT_EQ(TrafficCensus::counts.spawnedInRing, 0);  // the frames' shares went to the fill
+    frames(2);
     EXPECT_EQ(TrafficCensus::counts.spawnedInRing, 2);  // the first pass follows at once
     // The player moves on; the next pass comes a frame plus spawnPeriod later.
     player->transform().setPosition({0, 0, 300});

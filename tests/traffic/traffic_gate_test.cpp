@@ -64,7 +64,7 @@ TEST_F(TrafficGateTest, AStretchIsOnOnlyWhileItsTerrainIsLoadedAndComingBackRefi
 
     load(true);
     EXPECT_TRUE(manager->object().activeSelf());
-    frames(20);  // the first fill places a few cars a frame
+    frames(60);  // the first fill places a car a frame
     int first = TrafficCensus::counts.spawnedAtStart;
     EXPECT_GT(first, 0) << "the first start fills the lanes near the player";
 

@@ -447,7 +447,7 @@ TEST_F(WindowTest, LinesLabelsAndLampGlowsAreDrawnWhereTheyStand) {
 TEST_F(WindowTest, RenderersSharingMeshAndMaterialAreOneDraw) {
     open(640, 360);
     if (!window) return;
-    show("Play", 30);  // the first traffic placed, a few cars a frame
+    show("Play", 60);  // the first traffic placed, a car a frame
     RenderStats together = renderer->lastPassStats();
     renderer->instancing = false;
     loop->frame(1.0 / 60);

@@ -129,8 +129,8 @@ public:
     static constexpr int kMarksPerFrame = 500;   // objects marked active before the switching on
     // An unloaded scene leaves the world at once (nothing finds it); its roots are ended, whole,
     // until this many objects a frame have been, and their memory is freed this many a frame.
-    static constexpr int kEndedObjectsPerFrame = 100;
-    static constexpr int kFreedObjectsPerFrame = 100;
+    static constexpr int kEndedObjectsPerFrame = 50;
+    static constexpr int kFreedObjectsPerFrame = 50;
     SceneLoad unloadScene(const std::string& name);  // at the end of this frame
     // Lets go of `data` on a worker thread after this frame: for large blocks of plain data (a
     // parsed file, a terrain's grids) whose freeing is no work for a frame.
