@@ -6,6 +6,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -158,6 +160,54 @@ TEST_F(AudioTest, ResourcesAreFoundInTheContentRootsOnceAndSceneFieldsNameThem) 
     EXPECT_EQ(s->clip, a);
     EXPECT_TRUE(s->loop);
     EXPECT_FALSE(s->isPlaying());
+}
+
+// A scene read ahead of its load has its sounds found and opened on the reading thread: its
+// sources get the clips a scene loaded at once would, one clip for every source naming a sound, and
+// the one loaded before. A file that is no sound is said where it is used, once.
+TEST_F(AudioTest, SoundsOfASceneReadAheadAreOpenedWithItAndAreTheSameClips) {
+    testing::writeToneFile(dir / "sounds" / "horn.wav", {.seconds = 0.5, .format = SF_FORMAT_WAV | SF_FORMAT_FLOAT});
+    writeRamp(dir / "sounds" / "bell.wav", 0.25f, 8000);
+    std::ofstream(dir / "sounds" / "broken.wav") << "no sound in here";
+    engine->addContentRoot(dir.string());
+    AudioClipPtr horn = AudioClip::resource("horn");
+    ASSERT_NE(horn, nullptr);
+    fs::create_directories(dir / "scenes");
+    auto sceneNaming = [&](const std::string& scene, const std::vector<std::string>& sounds) {
+        std::string objects;
+        for (std::size_t i = 0; i < sounds.size(); ++i)
+            objects += std::string(i ? "," : "") + R"({"name": "Speaker )" + std::to_string(i) +
+                       R"(", "components": [{"type": "AudioSource", "clip": ")" + sounds[i] + R"(", "playOnAwake": false}]})";
+        std::ofstream(dir / "scenes" / (scene + ".json")) << R"({"format": 1, "scene": ")" + scene + R"(", "objects": [)" + objects + "]}";
+    };
+    auto loadAhead = [&](const std::string& scene) {
+        engine->prepareScene(scene);
+        SceneLoad load = engine->loadSceneAdditive(scene);
+        for (int i = 0; i < 120 && !load.done(); ++i) frames();
+        return load;
+    };
+    auto clipOf = [](const std::string& name) { return findObject(name)->getComponent<AudioSource>()->clip; };
+
+    sceneNaming("sounding", {"horn", "bell", "bell"});
+    LogCapture log;
+    SceneLoad sounding = loadAhead("sounding");
+    ASSERT_TRUE(sounding.done() && !sounding.failed());
+    EXPECT_EQ(clipOf("Speaker 0"), horn);
+    AudioClipPtr bell = clipOf("Speaker 1");
+    ASSERT_NE(bell, nullptr);
+    EXPECT_EQ(clipOf("Speaker 2"), bell);
+    EXPECT_EQ(bell, AudioClip::resource("bell"));
+    EXPECT_EQ(bell->rate(), 8000);
+    EXPECT_EQ(bell->frames(), 2000);
+    std::vector<float> samples(2000);
+    bell->read(0, 2000, samples.data());
+    EXPECT_FLOAT_EQ(samples[1000], 0.5f);
+
+    sceneNaming("silent", {"broken"});
+    SceneLoad silent = loadAhead("silent");
+    EXPECT_TRUE(silent.failed());
+    EXPECT_EQ(log.count("Cannot read the sound"), 1u);
+    EXPECT_TRUE(log.contains("no sound 'broken'"));
 }
 
 TEST_F(AudioTest, AClipPlaysForItsLengthAndALoopedOneWrapsAround) {

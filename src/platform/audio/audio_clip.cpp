@@ -7,9 +7,11 @@
 #include <deque>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "platform/audio/audio_system.h"
 #include "platform/log/log.h"
+#include "platform/render/content_lookup.h"
 
 namespace lintas {
 namespace {
@@ -30,6 +32,20 @@ SNDFILE* openForReading(const std::string& path, SF_INFO& info) {
     }
     return f;
 }
+
+// A sound file opened while the scene naming it was read, until a clip takes it; closed with
+// it when none does (the sound had been loaded meanwhile).
+struct OpenedSound {
+    std::string path;
+    SNDFILE* file = nullptr;
+    SF_INFO info{};
+    OpenedSound() = default;
+    OpenedSound(const OpenedSound&) = delete;
+    OpenedSound& operator=(const OpenedSound&) = delete;
+    ~OpenedSound() {
+        if (file) sf_close(file);
+    }
+};
 
 // Decodes every clip loaded whole on one thread, in the order asked, and drains what is left when
 // the program ends: starting a thread for each sound cost the frame that named it more than
@@ -101,14 +117,39 @@ AudioClip::~AudioClip() {
     if (file_) sf_close(file_);
 }
 
+std::shared_ptr<AudioClip> AudioClip::decodeWhole(std::string name, SNDFILE* file, int channels, int rate) {
+    auto clip = std::make_shared<AudioClip>(Made{}, std::move(name), channels, rate, 0);
+    // Decoding takes far longer than opening: a scene that names the sound need not wait for it.
+    clip->decoding_ = Decoder::instance().decode(file, channels);
+    return clip;
+}
+
 std::shared_ptr<AudioClip> AudioClip::load(const std::string& path) {
     SF_INFO info;
     SNDFILE* f = openForReading(path, info);
     if (!f) return nullptr;
-    auto clip = std::make_shared<AudioClip>(Made{}, stem(path), info.channels, info.samplerate, 0);
-    // Decoding takes far longer than opening: a scene that names the sound need not wait for it.
-    clip->decoding_ = Decoder::instance().decode(f, info.channels);
-    return clip;
+    return decodeWhole(stem(path), f, info.channels, info.samplerate);
+}
+
+std::string AudioClip::resourceFile(const std::vector<std::string>& contentRoots, const std::string& name) {
+    return findContentFile(contentRoots, "sounds", name, {".wav", ".ogg", ".flac", ".mp3"});
+}
+
+std::shared_ptr<void> AudioClip::prepareResource(const std::string& name, const std::vector<std::string>& contentRoots) {
+    std::string path = resourceFile(contentRoots, name);
+    if (path.empty()) return nullptr;
+    auto opened = std::make_shared<OpenedSound>();
+    // Nothing is said here: what cannot be opened is opened again where it is used, and said there.
+    opened->file = sf_open(path.c_str(), SFM_READ, &opened->info);
+    if (!opened->file || opened->info.channels < 1 || opened->info.samplerate < 1) return nullptr;
+    opened->path = std::move(path);
+    return opened;
+}
+
+std::shared_ptr<AudioClip> AudioClip::load(std::shared_ptr<void> prepared) {
+    auto* opened = static_cast<OpenedSound*>(prepared.get());
+    if (!opened || !opened->file) return nullptr;
+    return decodeWhole(stem(opened->path), std::exchange(opened->file, nullptr), opened->info.channels, opened->info.samplerate);
 }
 
 void AudioClip::awaitSamples() const {
@@ -163,8 +204,8 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, int channels
     return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::resource(const std::string& name) {
-    return Engine::current().system<AudioSystem>().resource(name);
+std::shared_ptr<AudioClip> AudioClip::resource(const std::string& name, std::shared_ptr<void> prepared) {
+    return Engine::current().system<AudioSystem>().resource(name, std::move(prepared));
 }
 
 float AudioClip::length() const { return static_cast<float>(static_cast<double>(frames()) / rate_); }

@@ -36,7 +36,16 @@ public:
     // A clip of interleaved samples (frames × channels values, each -1..1).
     static std::shared_ptr<AudioClip> fromSamples(std::string name, int channels, int rate, std::vector<float> samples);
     // The sound resource "NAME" of the current engine's content roots, loaded once; nullptr when none.
-    static std::shared_ptr<AudioClip> resource(const std::string& name);
+    // `prepared`, made by prepareResource for that name, spares finding and opening its file.
+    static std::shared_ptr<AudioClip> resource(const std::string& name, std::shared_ptr<void> prepared = nullptr);
+    // The sound resource "NAME" found in `contentRoots` and opened, touching no engine: done on the
+    // thread that reads a scene naming it, so the frame that builds the scene does neither.
+    // nullptr when there is no such sound to open (resource() then looks again and says why).
+    static std::shared_ptr<void> prepareResource(const std::string& name, const std::vector<std::string>& contentRoots);
+    // A clip decoded whole from what prepareResource opened; nullptr when it opened nothing.
+    static std::shared_ptr<AudioClip> load(std::shared_ptr<void> prepared);
+    // The file of the sound resource "NAME" in `contentRoots`; "" when there is none.
+    static std::string resourceFile(const std::vector<std::string>& contentRoots, const std::string& name);
 
     const std::string& name() const { return name_; }
     float length() const;                            // seconds
@@ -55,6 +64,7 @@ public:
 
 private:
     void awaitSamples() const;  // takes the decoded samples in, once they are there
+    static std::shared_ptr<AudioClip> decodeWhole(std::string name, SNDFILE* file, int channels, int rate);
 
     std::string name_;
     int channels_ = 1;

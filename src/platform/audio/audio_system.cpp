@@ -5,7 +5,6 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/openal_output.h"
 #include "platform/log/log.h"
-#include "platform/render/content_lookup.h"
 
 namespace lintas {
 
@@ -32,10 +31,13 @@ std::vector<AudioSource*> AudioSystem::soundingSources() const {
     return out;
 }
 
-AudioClipPtr AudioSystem::resource(const std::string& name) {
+AudioClipPtr AudioSystem::resource(const std::string& name, std::shared_ptr<void> prepared) {
     if (auto it = resources_.find(name); it != resources_.end()) return it->second;
-    std::string path = findContentFile("sounds", name, {".wav", ".ogg", ".flac", ".mp3"});
-    AudioClipPtr clip = path.empty() ? nullptr : AudioClip::load(path);
+    AudioClipPtr clip = AudioClip::load(std::move(prepared));
+    if (!clip) {
+        std::string path = AudioClip::resourceFile(Engine::current().contentRoots(), name);
+        clip = path.empty() ? nullptr : AudioClip::load(path);
+    }
     if (!clip) log::warning("No sound '" + name + "' in the content's sounds/");
     resources_[name] = clip;
     return clip;

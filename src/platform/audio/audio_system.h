@@ -28,7 +28,8 @@ public:
     // The sources that sound now (playing, not paused), in the order they started.
     std::vector<AudioSource*> soundingSources() const;
     // The sound resource "NAME" (sounds/NAME.wav, .ogg, .flac or .mp3), loaded once; nullptr when none.
-    AudioClipPtr resource(const std::string& name);
+    // `prepared`, made for that name while a scene naming it was read, spares finding and opening it.
+    AudioClipPtr resource(const std::string& name, std::shared_ptr<void> prepared = nullptr);
     AudioListener* listener() const;                   // the first enabled one, or nullptr
 
     // Called by sources and listeners.

@@ -348,8 +348,10 @@ FieldInfo makeField(const std::string& name, F T::*member) {
     f.load = [member](void* self, const nlohmann::json& j, ContentContext& ctx) {
         Codec::load(j, static_cast<T*>(self)->*member, ctx);
     };
-    if constexpr (requires(const nlohmann::json& j) { Codec::prepare(j); })
-        f.prepare = [](const nlohmann::json& j) -> std::shared_ptr<void> { return Codec::prepare(j); };
+    if constexpr (requires(const nlohmann::json& j, const std::vector<std::string>& roots) { Codec::prepare(j, roots); })
+        f.prepare = [](const nlohmann::json& j, const std::vector<std::string>& roots) -> std::shared_ptr<void> {
+            return Codec::prepare(j, roots);
+        };
     f.copy = [member](const void* a, void* b, const RefRemap& m) {
         Codec::copy(static_cast<const T*>(a)->*member, static_cast<T*>(b)->*member, m);
     };

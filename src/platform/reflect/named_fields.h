@@ -9,9 +9,11 @@
 //   template <> struct FieldCodec<BodyType> : EnumWordCodec<BodyType, kBodyTypeWords> {};
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/reflect/describe.h"
 
@@ -25,13 +27,26 @@ struct ResourceNaming {
     const char* inlineName = nullptr;  // the name an object written in place gets; none: names only
 };
 
+// A resource R can make ready without the engine, on the thread that reads the file naming it
+// (R::prepareResource), and take what it made when the field is loaded.
+template <typename R>
+concept PreparedResource = requires(const std::string& name, const std::vector<std::string>& roots, std::shared_ptr<void> made) {
+    { R::prepareResource(name, roots) } -> std::same_as<std::shared_ptr<void>>;
+    R::resource(name, made);
+};
+
 // A shared R named by a text (R::resource finds it) or, where the naming allows, written in place
 // as an object (R::fromJson); null is none. The console sets it by name.
 template <typename R, const ResourceNaming& naming>
 struct ResourceCodec {
     using Ptr = std::shared_ptr<R>;
     static constexpr FieldKind kind = FieldKind::Other;
-    static void load(const nlohmann::json& j, Ptr& v, ContentContext&) {
+    static std::shared_ptr<void> prepare(const nlohmann::json& j, const std::vector<std::string>& roots)
+        requires PreparedResource<R>
+    {
+        return j.is_string() ? R::prepareResource(j.get_ref<const std::string&>(), roots) : nullptr;
+    }
+    static void load(const nlohmann::json& j, Ptr& v, ContentContext& ctx) {
         if (j.is_null()) {
             v = nullptr;
             return;
@@ -44,7 +59,8 @@ struct ResourceCodec {
         }
         if (!j.is_string()) detail::badValue(naming.expected, j);
         const std::string name = j.get<std::string>();
-        v = R::resource(name);
+        if constexpr (PreparedResource<R>) v = R::resource(name, ctx.prepared(j));
+        else v = R::resource(name);
         if (!v) throw ContentError{std::string("no ") + naming.what + " '" + name + "' in " + naming.where};
     }
     static void copy(const Ptr& a, Ptr& b, const RefRemap&) { b = a; }

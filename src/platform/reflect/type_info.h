@@ -59,10 +59,11 @@ struct FieldInfo {
     FieldKind kind = FieldKind::Other;
     std::function<void(void* self, const nlohmann::json& value, ContentContext& ctx)> load;
     std::function<void(const void* from, void* to, const RefRemap& remap)> copy;
-    // Reading a value that needs no engine (a mesh written out in full), done on the thread that
-    // reads the file; load() then takes the result from its context. nullptr: nothing to do, or
-    // something wrong that load() will report. Empty: the codec prepares nothing.
-    std::function<std::shared_ptr<void>(const nlohmann::json& value)> prepare;
+    // Reading a value that needs no engine (a mesh written out in full, a sound file found in the
+    // content roots and opened), done on the thread that reads the file; load() then takes the
+    // result from its context. nullptr: nothing to do, or something wrong that load() will
+    // report. Empty: the codec prepares nothing.
+    std::function<std::shared_ptr<void>(const nlohmann::json& value, const std::vector<std::string>& contentRoots)> prepare;
     std::function<Value(const void* self)> get;  // other kinds: their text
     std::function<bool(void* self, const Value& v)> set;  // false when v does not fit
     // Members only (empty for class-wide fields): the C++ type, where self keeps the value, and

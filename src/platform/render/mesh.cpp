@@ -180,7 +180,7 @@ MeshPtr Mesh::fromJson(const nlohmann::json& j) {
     return m;
 }
 
-MeshPtr FieldCodec<MeshPtr>::prepare(const nlohmann::json& j) {
+MeshPtr FieldCodec<MeshPtr>::prepare(const nlohmann::json& j, const std::vector<std::string>&) {
     if (j.is_null()) return nullptr;
     try {
         return Mesh::fromJson(j);

@@ -63,7 +63,7 @@ template <>
 struct FieldCodec<MeshPtr> {
     static constexpr FieldKind kind = FieldKind::Other;
     // Meshes are made while their file is read, off the frame.
-    static MeshPtr prepare(const nlohmann::json& j);
+    static MeshPtr prepare(const nlohmann::json& j, const std::vector<std::string>& contentRoots);
     static void load(const nlohmann::json& j, MeshPtr& v, ContentContext& ctx);
     static void copy(const MeshPtr& a, MeshPtr& b, const RefRemap&) { b = a; }
     static Value get(const MeshPtr& v) { return Value(v ? v->name() : std::string("none")); }

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -24,6 +26,9 @@ using PreparedValues = std::unordered_map<const json*, std::shared_ptr<void>>;
 struct Prepared {
     PreparedComponents components;
     PreparedValues values;
+    // A field's preparation depends on its value alone: a name used by many objects (a sound every
+    // car of a kind names) is prepared once a read, and its fields share what was made.
+    std::map<std::pair<const std::type_info*, std::string>, std::shared_ptr<void>> byName;
 };
 
 // A template file read and parsed ahead of its first use; `error` is what loading it would say.
@@ -320,7 +325,16 @@ void prepareObject(const json& o, const std::vector<std::string>& roots, Prepare
             for (auto field = cj.begin(); field != cj.end(); ++field) {
                 const FieldInfo* f = info->field(field.key());
                 if (!f || !f->prepare) continue;
-                if (std::shared_ptr<void> made = f->prepare(field.value())) out.values[&field.value()] = std::move(made);
+                const json& value = field.value();
+                std::shared_ptr<void> made;
+                if (value.is_string()) {
+                    auto [at, fresh] = out.byName.try_emplace({f->valueType, value.get<std::string>()});
+                    if (fresh) at->second = f->prepare(value, roots);
+                    made = at->second;
+                } else {
+                    made = f->prepare(value, roots);
+                }
+                if (made) out.values[&value] = std::move(made);
             }
         }
     if (auto children = o.find("children"); children != o.end()) prepareComponents(*children, roots, out);
