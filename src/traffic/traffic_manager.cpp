@@ -72,12 +72,12 @@ Routine TrafficManager::spawnLoop() {
     player = findPlayer();
     std::vector<FreePoint> points;
     if (readyToSpawn()) findFillPoints(points);
-    co_await placeAFewAFrame(std::move(points), &TrafficCensus::counts.spawnedAtStart);
+    co_await placeOverFrames(std::move(points), &TrafficCensus::counts.spawnedAtStart);
     for (;;) {
         double began = Time::time();
         points.clear();
         if (readyToSpawn()) findRingPoints(points);
-        co_await placeAFewAFrame(std::move(points), &TrafficCensus::counts.spawnedInRing);
+        co_await placeOverFrames(std::move(points), &TrafficCensus::counts.spawnedInRing);
         co_await waitSeconds(Time::delta() + spawnPeriod - (Time::time() - began));
     }
 }
@@ -86,7 +86,7 @@ Routine TrafficManager::spawnLoop() {
 // costs its pool's hooks and its body's first step, so every stretch's passes share one frame's
 // count. A point whose turn comes a frame or more after its pass found it is looked at again,
 // blind to the cars the pass itself has placed: they did not count when it was found either.
-Routine TrafficManager::placeAFewAFrame(std::vector<FreePoint> points, int* counted) {
+Routine TrafficManager::placeOverFrames(std::vector<FreePoint> points, int* counted) {
     static std::uint64_t shareFrame = 0;
     static int shareLeft = 0;
     std::uint64_t foundIn = Time::frameCount();

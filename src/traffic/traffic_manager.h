@@ -94,7 +94,7 @@ private:
                         std::vector<FreePoint>& free) const;
     void findFillPoints(std::vector<FreePoint>& free) const;  // the free points of the first fill
     void findRingPoints(std::vector<FreePoint>& free) const;  // the free points of a ring pass
-    Routine placeAFewAFrame(std::vector<FreePoint> points, int* counted);
+    Routine placeOverFrames(std::vector<FreePoint> points, int* counted);
     void spawnAt(std::span<const FreePoint> free, int& counted);  // a car on each point, in order
     SceneObject* placeCar(const FreePoint& f);                    // nullptr: no label or empty pool
     void drawDebugView() const;

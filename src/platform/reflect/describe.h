@@ -352,6 +352,7 @@ FieldInfo makeField(const std::string& name, F T::*member) {
         f.prepare = [](const nlohmann::json& j, const std::vector<std::string>& roots) -> std::shared_ptr<void> {
             return Codec::prepare(j, roots);
         };
+    if constexpr (requires { Codec::kSharedByName; }) f.preparesByName = Codec::kSharedByName;
     f.copy = [member](const void* a, void* b, const RefRemap& m) {
         Codec::copy(static_cast<const T*>(a)->*member, static_cast<T*>(b)->*member, m);
     };

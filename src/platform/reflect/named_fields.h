@@ -41,6 +41,7 @@ template <typename R, const ResourceNaming& naming>
 struct ResourceCodec {
     using Ptr = std::shared_ptr<R>;
     static constexpr FieldKind kind = FieldKind::Other;
+    static constexpr bool kSharedByName = true;  // R::resource gives one R a name
     static std::shared_ptr<void> prepare(const nlohmann::json& j, const std::vector<std::string>& roots)
         requires PreparedResource<R>
     {

@@ -64,6 +64,8 @@ struct FieldInfo {
     // result from its context. nullptr: nothing to do, or something wrong that load() will
     // report. Empty: the codec prepares nothing.
     std::function<std::shared_ptr<void>(const nlohmann::json& value, const std::vector<std::string>& contentRoots)> prepare;
+    // Values that are the same name give one shared thing (a resource), so one preparation serves all.
+    bool preparesByName = false;
     std::function<Value(const void* self)> get;  // other kinds: their text
     std::function<bool(void* self, const Value& v)> set;  // false when v does not fit
     // Members only (empty for class-wide fields): the C++ type, where self keeps the value, and

@@ -26,8 +26,8 @@ using PreparedValues = std::unordered_map<const json*, std::shared_ptr<void>>;
 struct Prepared {
     PreparedComponents components;
     PreparedValues values;
-    // A field's preparation depends on its value alone: a name used by many objects (a sound every
-    // car of a kind names) is prepared once a read, and its fields share what was made.
+    // A resource named by many objects (a sound every car of a kind names) is prepared once a read,
+    // and its fields share what was made, as they share the resource.
     std::map<std::pair<const std::type_info*, std::string>, std::shared_ptr<void>> byName;
 };
 
@@ -327,7 +327,7 @@ void prepareObject(const json& o, const std::vector<std::string>& roots, Prepare
                 if (!f || !f->prepare) continue;
                 const json& value = field.value();
                 std::shared_ptr<void> made;
-                if (value.is_string()) {
+                if (f->preparesByName && value.is_string()) {
                     auto [at, fresh] = out.byName.try_emplace({f->valueType, value.get<std::string>()});
                     if (fresh) at->second = f->prepare(value, roots);
                     made = at->second;
